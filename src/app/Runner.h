@@ -1,0 +1,5 @@
+#pragma once
+
+namespace vw {
+int RunMain(int argc, char** argv);
+}
