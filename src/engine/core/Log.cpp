@@ -1,0 +1,71 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace vw {
+namespace {
+struct LogState {
+  std::FILE* file = nullptr;
+  bool echo = true;
+  int nextId = 1;
+  std::map<int, Log::Listener> listeners;
+};
+LogState& State() {
+  static LogState s;
+  return s;
+}
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
+void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
+void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+  LogState& s = State();
+  std::string line;
+  line.reserve(message.size() + 10);
+  line += LogLevelName(level);
+  line += ": ";
+  line += message;
+  line += '\n';
+  if (s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
+  if (s.file) {
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fflush(s.file);
+  }
+  // Copy so a listener may remove itself.
+  auto listeners = s.listeners;
+  for (auto& [id, fn] : listeners) fn(level, message);
+}
+
+void Log::SetFile(const std::string& path) {
+  CloseFile();
+  State().file = std::fopen(path.c_str(), "wb");
+}
+
+void Log::CloseFile() {
+  if (State().file) std::fclose(State().file);
+  State().file = nullptr;
+}
+
+void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+
+int Log::AddListener(Listener listener) {
+  int id = State().nextId++;
+  State().listeners[id] = std::move(listener);
+  return id;
+}
+
+void Log::RemoveListener(int id) { State().listeners.erase(id); }
+
+}  // namespace vw
