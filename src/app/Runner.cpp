@@ -1,10 +1,191 @@
 #include "app/Runner.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/InputScript.h"
+#include "engine/core/App.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace vw {
-int RunMain(int, char**) {
-  std::puts("Veilwood: nothing to show yet.");
-  return 0;
+
+namespace {
+const char* kUsage =
+    "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
+    "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
+    "                [--log FILE] [--size WxH] [--fullscreen]\n";
+
+bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
+  auto colon = arg.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= arg.size()) return false;
+  try {
+    size_t used = 0;
+    long f = std::stol(arg.substr(0, colon), &used);
+    if (used != colon || f < 0) return false;
+    out = {f, arg.substr(colon + 1)};
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
+
+bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    try {
+      if (a == "--headless") {
+        o.headless = true;
+      } else if (a == "--fullscreen") {
+        o.fullscreen = true;
+      } else if (a == "--scene") {
+        if (!value(o.scene)) return false;
+      } else if (a == "--level") {
+        if (!value(v)) return false;
+        o.level = std::stoi(v);
+        if (o.level < 0) throw std::invalid_argument(v);
+      } else if (a == "--frames") {
+        if (!value(v)) return false;
+        o.frames = std::stol(v);
+        if (o.frames < 0) throw std::invalid_argument(v);
+      } else if (a == "--dt") {
+        if (!value(v)) return false;
+        o.dt = std::stod(v);
+        if (!(o.dt > 0)) throw std::invalid_argument(v);
+      } else if (a == "--seed") {
+        if (!value(v)) return false;
+        o.seed = std::stoull(v);
+      } else if (a == "--data-dir") {
+        if (!value(o.dataDir)) return false;
+      } else if (a == "--input") {
+        if (!value(o.inputFile)) return false;
+      } else if (a == "--log") {
+        if (!value(o.logFile)) return false;
+      } else if (a == "--dump" || a == "--screenshot") {
+        if (!value(v)) return false;
+        std::pair<long, std::string> ff;
+        if (!ParseFrameFile(v, ff)) {
+          error = a + " expects FRAME:FILE, got " + v;
+          return false;
+        }
+        (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+      } else if (a == "--size") {
+        if (!value(v)) return false;
+        auto x = v.find('x');
+        if (x == std::string::npos) throw std::invalid_argument(v);
+        o.width = std::stoi(v.substr(0, x));
+        o.height = std::stoi(v.substr(x + 1));
+        if (o.width < 16 || o.height < 16) throw std::invalid_argument(v);
+      } else if (a == "--help" || a == "-h") {
+        error = "";
+        return false;
+      } else {
+        error = "unknown option " + a;
+        return false;
+      }
+    } catch (const std::exception&) {
+      error = "bad value for " + a + ": " + (v.empty() ? "(none)" : v);
+      return false;
+    }
+  }
+  if (!o.scene.empty() && o.level >= 0) {
+    error = "give --scene or --level, not both";
+    return false;
+  }
+  return true;
+}
+
+std::string FirstScene(const RunOptions& o, std::string& error) {
+  const auto& list = ProjectSettings::Get().buildList;
+  if (!o.scene.empty()) return o.scene;
+  size_t index = o.level >= 0 ? static_cast<size_t>(o.level) + 2 : 0;
+  if (index >= list.size()) {
+    error = "no scene at build index " + std::to_string(index);
+    return {};
+  }
+  return list[index];
+}
+
+int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
+  long frames = o.frames >= 0 ? o.frames : 600;
+  for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
+    engine.RunFrame(o.dt, script.EventsAt(f));
+    for (auto& [frame, file] : o.screenshots)
+      if (frame == f) {
+        auto& shot = AppHooks::Screenshot();
+        if (!shot || !shot(file)) Log::Error("cannot write the screenshot " + file);
+      }
+    for (auto& [frame, file] : o.dumps)
+      if (frame == f && !Files::WriteTextAtomic(file, DumpSceneText()))
+        Log::Error("cannot write the dump " + file);
+  }
+  return SceneManager::sceneErrors > 0 ? 2 : 0;
+}
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  RunOptions o;
+  std::string error;
+  if (!ParseArgs(argc, argv, o, error)) {
+    if (!error.empty()) std::fprintf(stderr, "veilwood: %s\n", error.c_str());
+    std::fputs(kUsage, stderr);
+    return error.empty() ? 0 : 1;
+  }
+  AppHooks::Current() = o;
+  if (!o.logFile.empty()) Log::SetFile(o.logFile);
+  if (!o.dataDir.empty()) Files::SetDataFolder(o.dataDir);
+
+  InputScript script;
+  if (!o.inputFile.empty()) {
+    std::string text;
+    if (!Files::ReadText(o.inputFile, text)) {
+      Log::Error("cannot read the input script " + o.inputFile);
+      return 2;
+    }
+    if (!script.Parse(text, error)) {
+      Log::Error(o.inputFile + ": " + error);
+      return 2;
+    }
+  }
+  if (!o.headless && !AppHooks::WindowedLoop()) {
+    std::puts("Veilwood cannot open a window yet: this build draws nothing. Run it with --headless.");
+    return 0;
+  }
+
+  EngineConfig config;
+  config.headless = o.headless;
+  config.dataDir = o.dataDir;
+  config.seed = o.seed;
+  config.width = o.width;
+  config.height = o.height;
+  int status = 0;
+  {
+    Engine engine(config);
+    std::string scene = FirstScene(o, error);
+    if (scene.empty() || !SceneManager::LoadSceneNow(scene)) {
+      if (!error.empty()) Log::Error(error);
+      status = 2;
+    } else if (o.headless) {
+      status = RunHeadless(engine, o, script);
+    } else {
+      status = AppHooks::WindowedLoop()(engine, o);
+      if (status == 0 && SceneManager::sceneErrors > 0) status = 2;
+    }
+  }
+  Log::CloseFile();
+  return status;
+}
+
 }  // namespace vw

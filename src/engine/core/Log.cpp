@@ -19,16 +19,25 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
 
-void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
-void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
+void Log::Info(std::string_view m) {
+  Write(LogLevel::Info, m);
+}
+void Log::Warning(std::string_view m) {
+  Write(LogLevel::Warning, m);
+}
+void Log::Error(std::string_view m) {
+  Write(LogLevel::Error, m);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
@@ -58,7 +67,9 @@ void Log::CloseFile() {
   State().file = nullptr;
 }
 
-void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+  State().echo = toStderr;
+}
 
 int Log::AddListener(Listener listener) {
   int id = State().nextId++;
@@ -66,6 +77,8 @@ int Log::AddListener(Listener listener) {
   return id;
 }
 
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
+void Log::RemoveListener(int id) {
+  State().listeners.erase(id);
+}
 
 }  // namespace vw

@@ -8,25 +8,26 @@
 namespace vw {
 
 enum class PlatformEventType {
-  KeyDown,        // key: control name of the key ("space", "a", "leftArrow", "escape", ...)
+  KeyDown,  // key: control name of the key ("space", "a", "leftArrow", "escape", ...)
   KeyUp,
-  PadAdded,       // device: pad id
+  PadAdded,  // device: pad id
   PadRemoved,
   PadButtonDown,  // device, control: "buttonSouth", "buttonEast", "buttonWest", "buttonNorth", "start",
-  PadButtonUp,    //   "select", "leftShoulder", "rightShoulder", "dpad/up", "dpad/down", "dpad/left", "dpad/right"
+  PadButtonUp,    //   "select", "leftShoulder", "rightShoulder", "dpad/up", "dpad/down", "dpad/left",
+                  //   "dpad/right"
   PadAxis,        // device, control: "leftStick/x", "leftStick/y", "rightStick/x", ...; value -1..1 (y up)
   MouseDown,      // x, y in window pixels; button 1 = left
   MouseUp,
   MouseMove,
-  TouchDown,      // device = finger id; x, y in window pixels
+  TouchDown,  // device = finger id; x, y in window pixels
   TouchUp,
   TouchMove,
   FocusLost,
   FocusGained,
   WindowResized,  // x, y = new size in pixels
   Quit,
-  Command,        // a runner command the engine core does not know itself (for example a UI click);
-                  // control = verb, text = the rest of the line
+  Command,  // a runner command the engine core does not know itself (for example a UI click);
+            // control = verb, text = the rest of the line
 };
 
 struct PlatformEvent {

@@ -1,0 +1,48 @@
+#pragma once
+// What the one executable was asked to do, and the hooks through which the window layer runs it.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vw {
+
+class Engine;
+
+struct RunOptions {
+  bool headless = false;
+  std::string scene;  // empty: the first scene of the build list
+  int level = -1;     // level number N: build index N + 2
+  long frames = -1;   // headless: how many frames (default 600)
+  double dt = 1.0 / 60.0;
+  unsigned long long seed = 0;
+  std::string dataDir;
+  std::string inputFile;
+  std::string logFile;
+  std::vector<std::pair<long, std::string>> dumps;
+  std::vector<std::pair<long, std::string>> screenshots;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
+class AppHooks {
+ public:
+  // The windowed main loop; set by the window layer. Returns the exit status.
+  static std::function<int(Engine&, const RunOptions&)>& WindowedLoop() {
+    static std::function<int(Engine&, const RunOptions&)> loop;
+    return loop;
+  }
+  // Writes the current frame to a PNG; set by the renderer.
+  static std::function<bool(const std::string&)>& Screenshot() {
+    static std::function<bool(const std::string&)> shot;
+    return shot;
+  }
+  // The options of the running program, for modules that need them (the game reads --level).
+  static RunOptions& Current() {
+    static RunOptions options;
+    return options;
+  }
+};
+
+}  // namespace vw

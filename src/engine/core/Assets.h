@@ -1,0 +1,54 @@
+#pragma once
+// Asset references in files are paths; each asset kind registers how it loads. Loaded assets are
+// cached by path and shared.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vw {
+
+// Where content lives: hand-made files in the tree, generated art and sound in the build.
+std::string ContentDir();
+std::string GeneratedDir();
+// Finds a content path in the content folder, then among the generated files; empty if neither.
+std::string ResolveContentPath(const std::string& relative);
+
+template <typename T>
+struct AssetLoader;  // static std::shared_ptr<T> Load(const std::string& path, std::string& error);
+
+class AssetCache {
+ public:
+  template <typename T>
+  static std::shared_ptr<T> Load(const std::string& path, std::string& error) {
+    auto& cache = Cache<T>();
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    std::shared_ptr<T> asset = AssetLoader<T>::Load(path, error);
+    if (asset) cache[path] = asset;
+    return asset;
+  }
+  template <typename T>
+  static void Clear() {
+    Cache<T>().clear();
+  }
+
+ private:
+  template <typename T>
+  static std::map<std::string, std::shared_ptr<T>>& Cache() {
+    static std::map<std::string, std::shared_ptr<T>> cache;
+    return cache;
+  }
+};
+
+// A field that names an asset by path.
+template <typename T>
+struct Asset {
+  std::string path;
+  std::shared_ptr<T> asset;
+  T* Get() const { return asset.get(); }
+  T* operator->() const { return asset.get(); }
+  explicit operator bool() const { return static_cast<bool>(asset); }
+};
+
+}  // namespace vw

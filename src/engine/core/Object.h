@@ -1,0 +1,61 @@
+#pragma once
+// Objects and the handles that refer to them. A handle reads as null once its object is gone,
+// so no component ever holds a pointer that can dangle.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vw {
+
+class Object;
+
+struct ObjectLife {
+  Object* object = nullptr;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint64_t InstanceId() const { return instanceId_; }
+  const std::shared_ptr<ObjectLife>& Life() const { return life_; }
+  // True between Destroy() and the end of the frame in which the object goes.
+  bool IsDestroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Engine;
+  std::shared_ptr<ObjectLife> life_;
+  uint64_t instanceId_;
+  bool destroyPending_ = false;
+};
+
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT: a null handle reads like a null pointer
+  Ref(T* object) : life_(object ? object->Life() : nullptr) {}  // NOLINT
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}  // NOLINT
+
+  T* Get() const {
+    if (!life_ || !life_->object) return nullptr;
+    return static_cast<T*>(life_->object);
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  operator T*() const { return Get(); }  // NOLINT: handles read like pointers
+  void Reset() { life_.reset(); }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+ private:
+  std::shared_ptr<ObjectLife> life_;
+};
+
+}  // namespace vw

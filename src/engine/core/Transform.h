@@ -1,0 +1,76 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace vw {
+
+// Position, rotation and scale, local to the parent. World values compose through the parents.
+class Transform final : public Component {
+ public:
+  const TypeInfo& Type() const override;
+  static const TypeInfo& StaticType();
+
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q);
+  Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+  Vec3 LossyScale() const;
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+  Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+  Vec3 Right() const { return Rotation() * Vec3::Right(); }
+  Vec3 Up() const { return Rotation() * Vec3::Up(); }
+
+  Transform* Parent() const { return parent_; }
+  Transform* Root();
+  // keepWorld keeps the world pose; otherwise the local values stay as they are.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& Children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  bool IsChildOf(const Transform* other) const;
+  // A descendant by name, or by a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  void DetachChildren();
+
+  // Grows on every change of this transform or one of its ancestors; bodies use it to notice code
+  // that moved them.
+  uint64_t Version() const;
+  // A full local-to-world matrix, row-major 3x4.
+  void LocalToWorld(float m[12]) const;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  void Touch() { ++version_; }
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  uint64_t version_ = 1;
+};
+
+}  // namespace vw
