@@ -198,6 +198,29 @@ TEST_P(AudioTest, StaleHandlesDoNothing) {
   EXPECT_FALSE(audio.IsValid(reused));
 }
 
+TEST_P(AudioTest, AudioVoiceOwnsOneVoice) {
+  VoiceHandle copied;
+  {
+    AudioVoice a;
+    audio.SetClip(a.Handle(), audio.LoadClip(kToneOgg));
+    audio.SetVolume(a.Handle(), 0.25f);
+    audio.SetLoop(a.Handle(), true);
+    audio.Play(a.Handle());
+    AudioVoice b = a;  // same settings, its own voice, not playing
+    copied = b.Handle();
+    EXPECT_NE(copied, a.Handle());
+    EXPECT_FALSE(audio.IsPlaying(copied));
+    EXPECT_FLOAT_EQ(audio.Volume(copied), 0.25f);
+    EXPECT_TRUE(audio.Loop(copied));
+    EXPECT_EQ(audio.Clip(copied), audio.Clip(a.Handle()));
+    AudioVoice c = std::move(a);
+    EXPECT_FALSE(a.Handle());
+    EXPECT_TRUE(audio.IsPlaying(c.Handle()));
+  }
+  EXPECT_FALSE(audio.IsValid(copied));
+  EXPECT_EQ(audio.PlayingVoiceCount(), 0);
+}
+
 TEST_P(AudioTest, BadClipsLogTheirPathAndGiveNull) {
   std::ifstream in(kToneOgg, std::ios::binary);
   std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

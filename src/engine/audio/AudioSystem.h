@@ -6,7 +6,8 @@
 // exactly like an audible one, and a headless run with fixed frame times is deterministic.
 //
 // Pitch is stored but not applied to the sound: SDL2_mixer has no per-channel resampling, and
-// the game only uses pitch 1. Its length effect is ignored too (a clip lasts its own length).
+// doing it in a mixer effect is not worth its cost here. Nor does pitch change how long a clip
+// counts as playing.
 //
 // Main thread only.
 #include <cstdint>
