@@ -100,6 +100,18 @@ TEST_F(LocalizationFixture, SwitchingNotifiesListenersAndChangesStrings) {
   EXPECT_EQ(a, (std::vector<std::string>{"de", "en"}));
   EXPECT_EQ(b, (std::vector<std::string>{"de"}));
 
+  // A listener that selects again: the others hear only of the newer locale.
+  std::vector<std::string> heard;
+  int back = l10n_.Subscribe([&](const Locale& l) {
+    if (l.code == "en") l10n_.SelectLocaleByCode("de");
+  });
+  int ear = l10n_.Subscribe([&](const Locale& l) { heard.push_back(l.code); });
+  ASSERT_TRUE(l10n_.SelectLocaleByCode("en"));
+  EXPECT_EQ(heard, std::vector<std::string>{"de"});
+  EXPECT_EQ(l10n_.SelectedLocale()->code, "de");
+  l10n_.Unsubscribe(back);
+  l10n_.Unsubscribe(ear);
+
   EXPECT_FALSE(l10n_.SelectLocaleByCode("xx"));
   EXPECT_FALSE(l10n_.SelectLocale(3));
   EXPECT_FALSE(l10n_.SelectLocale(-1));

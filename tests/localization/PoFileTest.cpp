@@ -30,6 +30,7 @@ TEST(PoFile, ParsesEntriesAcrossLinesWithEscapesAndContext) {
       "\n"
       "msgid \"\"\n"
       "\"long \"\n"
+      "\n"
       "  \"key\"\n"
       "msgstr \"\"\n"
       "\"line\\none\\ttab \\\"quoted\\\" back\\\\slash \"\n"

@@ -190,6 +190,8 @@ void Localization::Notify() {
   auto listeners = listeners_;
   int index = selected_;
   for (auto& [id, callback] : listeners) {
+    // A listener that selected again has had everyone told of the newer locale already.
+    if (selected_ != index) return;
     if (!listeners_.count(id) || !callback) continue;
     callback(locales_[static_cast<size_t>(index)]);
   }

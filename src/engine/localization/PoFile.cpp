@@ -244,10 +244,7 @@ class Parser {
   void Line(std::string_view raw, int line) {
     if (!ValidUtf8(raw)) return Fail(line, "invalid UTF-8");
     std::string_view s = Trim(raw);
-    if (s.empty()) {
-      field_ = Field::None;
-      return;
-    }
+    if (s.empty()) return;  // blank lines may sit between the parts of a string
     if (s.front() == '#') {
       field_ = Field::None;
       // A comment after a complete entry belongs to the next one.
