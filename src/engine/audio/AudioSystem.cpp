@@ -1,0 +1,489 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace vw {
+namespace {
+
+constexpr int kInitialChannels = 16;
+
+struct LengthResult {
+  std::optional<double> seconds;
+  std::string error;
+};
+
+uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint64_t ReadLe64(const uint8_t* p) {
+  return uint64_t(ReadLe32(p)) | uint64_t(ReadLe32(p + 4)) << 32;
+}
+
+// SDL decodes every WAV flavour it knows (PCM, float, ADPCM) to plain samples; the length follows
+// from their count, so it does not depend on header fields that encoders fill in carelessly.
+LengthResult WavLength(const std::vector<uint8_t>& data) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 bytes = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &bytes)) return {std::nullopt, SDL_GetError()};
+  SDL_FreeWAV(buffer);
+  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  if (frameBytes <= 0 || spec.freq <= 0) return {std::nullopt, "bad WAV format"};
+  return {double(bytes / uint32_t(frameBytes)) / spec.freq, {}};
+}
+
+// An Ogg Vorbis stream's length is the granule position (the sample count) of its last page
+// divided by the sample rate from the identification header. Reading the pages is cheap and
+// needs no decoder, so silent runs learn the same length without decoding.
+LengthResult OggLength(const std::vector<uint8_t>& data) {
+  const uint8_t* d = data.data();
+  const size_t n = data.size();
+  size_t pos = 0;
+  bool first = true;
+  uint32_t serial = 0;
+  uint32_t rate = 0;
+  std::optional<uint64_t> lastGranule;
+  while (pos < n) {
+    if (n - pos < 27 || std::memcmp(d + pos, "OggS", 4) != 0) return {std::nullopt, "corrupt Ogg page"};
+    const size_t segments = d[pos + 26];
+    if (n - pos < 27 + segments) return {std::nullopt, "truncated Ogg page"};
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += d[pos + 27 + i];
+    const size_t bodyAt = pos + 27 + segments;
+    if (n - bodyAt < body) return {std::nullopt, "truncated Ogg page"};
+    const uint64_t granule = ReadLe64(d + pos + 6);
+    const uint32_t pageSerial = ReadLe32(d + pos + 14);
+    if (first) {
+      // Identification packet: type 1, "vorbis", version (4), channels (1), rate (4).
+      if (body < 16 || d[bodyAt] != 1 || std::memcmp(d + bodyAt + 1, "vorbis", 6) != 0)
+        return {std::nullopt, "not an Ogg Vorbis stream"};
+      rate = ReadLe32(d + bodyAt + 12);
+      if (rate == 0) return {std::nullopt, "bad Vorbis sample rate"};
+      serial = pageSerial;
+      first = false;
+    } else if (pageSerial == serial && granule != ~uint64_t(0)) {
+      lastGranule = granule;
+    }
+    pos = bodyAt + body;
+  }
+  if (first) return {std::nullopt, "empty Ogg file"};
+  return {double(lastGranule.value_or(0)) / rate, {}};
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  std::vector<uint8_t> data;
+  uint8_t block[16384];
+  size_t got = 0;
+  while ((got = SDL_RWread(rw, block, 1, sizeof block)) > 0) data.insert(data.end(), block, block + got);
+  SDL_RWclose(rw);
+  return data;
+}
+
+}  // namespace
+
+AudioSystem& AudioSystem::Get() {
+  static AudioSystem system;
+  return system;
+}
+
+AudioSystem::~AudioSystem() {
+  Shutdown();
+}
+
+bool AudioSystem::Init(bool silent) {
+  Shutdown();
+  if (silent) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("audio: no audio system, running silent: ") + SDL_GetError());
+    return false;
+  }
+  sdlAudioInited_ = true;
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    Log::Warning(std::string("audio: no OGG decoder: ") + Mix_GetError());
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::Warning(std::string("audio: no audio device, running silent: ") + Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioInited_ = false;
+    return false;
+  }
+  deviceOpen_ = true;
+  Mix_AllocateChannels(kInitialChannels);
+  channelOwner_.assign(kInitialChannels, 0);
+  return true;
+}
+
+void AudioSystem::Shutdown() {
+  Reset();
+  if (deviceOpen_) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    deviceOpen_ = false;
+  }
+  channelOwner_.clear();
+  if (sdlAudioInited_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioInited_ = false;
+  }
+}
+
+void AudioSystem::Reset() {
+  DestroyAllVoices();
+  ClearCache();
+  now_ = 0.0;
+  master_ = 1.0f;
+  listener_ = Vec3();
+}
+
+void AudioSystem::DestroyAllVoices() {
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    Voice& v = voices_[i];
+    if (!v.alive) continue;
+    StopVoice(v);
+    v.alive = false;
+    v.clip.reset();
+    ++v.generation;
+    freeSlots_.push_back(uint32_t(i));
+  }
+}
+
+void AudioSystem::ClearCache() {
+  // Chunks belong to the device; clips held elsewhere outlive it and then play silently.
+  for (auto& [path, clip] : cache_) {
+    if (clip->chunk_) Mix_FreeChunk(clip->chunk_);
+    clip->chunk_ = nullptr;
+  }
+  cache_.clear();
+}
+
+void AudioSystem::Tick(double realDeltaSeconds) {
+  if (realDeltaSeconds > 0.0) now_ += realDeltaSeconds;
+  for (Voice& v : voices_) {
+    if (!v.alive || !v.playing) continue;
+    if (!Playing(v)) {
+      StopVoice(v);
+    } else if (v.loop && v.channel >= 0 && !Mix_Playing(v.channel) && v.clip && v.clip->chunk_) {
+      // Looping was turned on after a single pass had been handed to the mixer.
+      Mix_PlayChannel(v.channel, v.clip->chunk_, -1);
+    }
+  }
+}
+
+AudioClipPtr AudioSystem::LoadClip(const std::string& path) {
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  auto fail = [&](const std::string& reason) {
+    Log::Error("audio: cannot load clip '" + path + "': " + reason);
+    return AudioClipPtr();
+  };
+  std::string error;
+  std::optional<std::vector<uint8_t>> data = ReadFile(path, error);
+  if (!data) return fail(error);
+  LengthResult length;
+  if (data->size() >= 12 && std::memcmp(data->data(), "RIFF", 4) == 0 &&
+      std::memcmp(data->data() + 8, "WAVE", 4) == 0)
+    length = WavLength(*data);
+  else if (data->size() >= 4 && std::memcmp(data->data(), "OggS", 4) == 0)
+    length = OggLength(*data);
+  else
+    return fail("not a WAV or OGG file");
+  if (!length.seconds) return fail(length.error);
+
+  auto clip = std::make_shared<AudioClip>();
+  clip->path_ = path;
+  clip->length_ = *length.seconds;
+  if (deviceOpen_) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
+    clip->chunk_ = Mix_LoadWAV_RW(rw, 1);
+    if (!clip->chunk_) return fail(Mix_GetError());
+  }
+  cache_.emplace(path, clip);
+  return clip;
+}
+
+VoiceHandle AudioSystem::CreateVoice() {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = uint32_t(voices_.size());
+    voices_.emplace_back();
+  }
+  Voice& v = voices_[slot];
+  const uint32_t generation = v.generation;
+  v = Voice();
+  v.generation = generation;
+  v.alive = true;
+  return {slot, generation};
+}
+
+void AudioSystem::DestroyVoice(VoiceHandle voice) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  StopVoice(*v);
+  v->alive = false;
+  v->clip.reset();
+  ++v->generation;
+  freeSlots_.push_back(voice.index);
+}
+
+AudioSystem::Voice* AudioSystem::Find(VoiceHandle voice) {
+  return const_cast<Voice*>(std::as_const(*this).Find(voice));
+}
+
+const AudioSystem::Voice* AudioSystem::Find(VoiceHandle voice) const {
+  if (!voice || voice.index >= voices_.size()) return nullptr;
+  const Voice& v = voices_[voice.index];
+  return v.alive && v.generation == voice.generation ? &v : nullptr;
+}
+
+void AudioSystem::SetClip(VoiceHandle voice, AudioClipPtr clip) {
+  Voice* v = Find(voice);
+  if (!v || v->clip == clip) return;
+  StopVoice(*v);
+  v->clip = std::move(clip);
+}
+
+AudioClipPtr AudioSystem::Clip(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->clip : nullptr;
+}
+
+void AudioSystem::SetVolume(VoiceHandle voice, float volume) {
+  if (Voice* v = Find(voice)) {
+    v->volume = Mathf::Clamp01(volume);
+    ApplyVolume(*v);
+  }
+}
+
+float AudioSystem::Volume(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->volume : 0.0f;
+}
+
+void AudioSystem::SetPitch(VoiceHandle voice, float pitch) {
+  if (Voice* v = Find(voice)) v->pitch = pitch;
+}
+
+float AudioSystem::Pitch(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->pitch : 1.0f;
+}
+
+void AudioSystem::SetLoop(VoiceHandle voice, bool loop) {
+  Voice* v = Find(voice);
+  if (!v || v->loop == loop) return;
+  if (v->playing && !Playing(*v)) StopVoice(*v);  // played out before the next Tick: stays over
+  if (v->playing && !loop) {
+    // Finish the pass under way: the end of the first whole pass after now.
+    const double length = v->clip ? v->clip->length_ : 0.0;
+    const double passes = length > 0.0 ? std::floor((now_ - v->start) / length) + 1.0 : 0.0;
+    v->end = v->start + passes * length;
+  }
+  v->loop = loop;
+  if (!Playing(*v)) StopVoice(*v);
+}
+
+bool AudioSystem::Loop(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v && v->loop;
+}
+
+void AudioSystem::SetSpatial(VoiceHandle voice, bool spatial) {
+  if (Voice* v = Find(voice)) {
+    v->spatial = spatial;
+    ApplyVolume(*v);
+  }
+}
+
+bool AudioSystem::Spatial(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v && v->spatial;
+}
+
+void AudioSystem::SetDistanceRange(VoiceHandle voice, float minDistance, float maxDistance) {
+  if (Voice* v = Find(voice)) {
+    v->minDistance = Mathf::Max(minDistance, 0.0f);
+    v->maxDistance = Mathf::Max(maxDistance, v->minDistance);
+    ApplyVolume(*v);
+  }
+}
+
+float AudioSystem::MinDistance(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->minDistance : 0.0f;
+}
+
+float AudioSystem::MaxDistance(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->maxDistance : 0.0f;
+}
+
+void AudioSystem::SetPosition(VoiceHandle voice, Vec3 position) {
+  if (Voice* v = Find(voice)) {
+    v->position = position;
+    if (v->spatial) ApplyVolume(*v);
+  }
+}
+
+Vec3 AudioSystem::Position(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->position : Vec3();
+}
+
+void AudioSystem::SetListenerPosition(Vec3 position) {
+  listener_ = position;
+  ApplyAllVolumes();
+}
+
+void AudioSystem::Play(VoiceHandle voice) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  StopVoice(*v);
+  if (!v->clip) return;
+  v->playing = true;
+  v->start = now_;
+  v->end = now_ + v->clip->length_;
+  if (!Playing(*v)) {
+    v->playing = false;  // an empty clip is over at once
+    return;
+  }
+  if (!deviceOpen_ || !v->clip->chunk_) return;
+  v->channel = AcquireChannel(voice.index);
+  ApplyVolume(*v);
+  if (Mix_PlayChannel(v->channel, v->clip->chunk_, v->loop ? -1 : 0) < 0) {
+    // The mixer refused; the voice still counts as playing, silently.
+    Log::Warning("audio: cannot play '" + v->clip->path_ + "': " + Mix_GetError());
+    ReleaseChannel(*v);
+  }
+}
+
+void AudioSystem::Stop(VoiceHandle voice) {
+  if (Voice* v = Find(voice)) StopVoice(*v);
+}
+
+void AudioSystem::StopVoice(Voice& v) {
+  v.playing = false;
+  ReleaseChannel(v);
+}
+
+bool AudioSystem::Playing(const Voice& v) const {
+  return v.playing && (v.loop || now_ < v.end);
+}
+
+bool AudioSystem::IsPlaying(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v && Playing(*v);
+}
+
+int AudioSystem::PlayingVoiceCount() const {
+  int count = 0;
+  for (const Voice& v : voices_)
+    if (v.alive && Playing(v)) ++count;
+  return count;
+}
+
+float AudioSystem::LinearAttenuation(float distance, float minDistance, float maxDistance) {
+  if (distance <= minDistance) return 1.0f;
+  if (distance >= maxDistance) return 0.0f;
+  return 1.0f - (distance - minDistance) / (maxDistance - minDistance);
+}
+
+float AudioSystem::Effective(const Voice& v) const {
+  float volume = v.volume * master_;
+  if (v.spatial)
+    volume *= LinearAttenuation(Vec3::Distance(v.position, listener_), v.minDistance, v.maxDistance);
+  return volume;
+}
+
+float AudioSystem::EffectiveVolume(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? Effective(*v) : 0.0f;
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+  master_ = Mathf::Clamp01(volume);
+  ApplyAllVolumes();
+}
+
+void AudioSystem::ApplyVolume(const Voice& v) const {
+  if (v.channel >= 0) Mix_Volume(v.channel, static_cast<int>(std::lround(Effective(v) * MIX_MAX_VOLUME)));
+}
+
+void AudioSystem::ApplyAllVolumes() const {
+  for (const Voice& v : voices_)
+    if (v.alive) ApplyVolume(v);
+}
+
+int AudioSystem::AcquireChannel(uint32_t slot) {
+  for (size_t ch = 0; ch < channelOwner_.size(); ++ch) {
+    if (channelOwner_[ch] == 0) {
+      channelOwner_[ch] = int(slot) + 1;
+      return int(ch);
+    }
+  }
+  // Every channel is in use: double them. Channels already playing carry on.
+  const int ch = ChannelCount();
+  const int grown = ch > 0 ? ch * 2 : kInitialChannels;
+  Mix_AllocateChannels(grown);
+  channelOwner_.resize(size_t(grown), 0);
+  channelOwner_[size_t(ch)] = int(slot) + 1;
+  return ch;
+}
+
+void AudioSystem::ReleaseChannel(Voice& v) {
+  if (v.channel < 0) return;
+  if (deviceOpen_) Mix_HaltChannel(v.channel);
+  if (size_t(v.channel) < channelOwner_.size()) channelOwner_[size_t(v.channel)] = 0;
+  v.channel = -1;
+}
+
+AudioVoice::AudioVoice(const AudioVoice& other) : AudioVoice() {
+  CopySettingsFrom(other.handle_);
+}
+
+AudioVoice& AudioVoice::operator=(const AudioVoice& other) {
+  if (this != &other) {
+    AudioSystem::Get().Stop(handle_);
+    CopySettingsFrom(other.handle_);
+  }
+  return *this;
+}
+
+AudioVoice& AudioVoice::operator=(AudioVoice&& other) noexcept {
+  if (this != &other) {
+    AudioSystem::Get().DestroyVoice(handle_);
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+void AudioVoice::CopySettingsFrom(VoiceHandle other) {
+  AudioSystem& a = AudioSystem::Get();
+  if (!a.IsValid(other)) return;
+  a.SetClip(handle_, a.Clip(other));
+  a.SetVolume(handle_, a.Volume(other));
+  a.SetPitch(handle_, a.Pitch(other));
+  a.SetLoop(handle_, a.Loop(other));
+  a.SetSpatial(handle_, a.Spatial(other));
+  a.SetDistanceRange(handle_, a.MinDistance(other), a.MaxDistance(other));
+  a.SetPosition(handle_, a.Position(other));
+}
+
+}  // namespace vw
