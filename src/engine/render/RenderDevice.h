@@ -1,0 +1,74 @@
+#pragma once
+// The drawing surface every part of the engine draws through: the window's renderer, or an
+// off-screen surface when headless. World sprites are drawn first; overlays (the user interface,
+// the debug overlay) are drawn after them in the order of their priority.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace vw {
+
+class Texture {
+ public:
+  Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  SDL_Texture* Handle() const { return texture_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  SDL_Texture* texture_;
+  int width_;
+  int height_;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// How one textured quad is drawn, in screen pixels (origin top left, y down).
+struct DrawParams {
+  Rect source;           // in texture pixels; empty: the whole texture
+  Rect destination;      // in screen pixels
+  float angleDegrees = 0;  // clockwise on screen, about the pivot
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 within the destination
+  bool flipX = false;
+  bool flipY = false;
+  Color color = Color::White();  // multiplies the texture, alpha included
+};
+
+class RenderDevice {
+ public:
+  // The engine's drawing surface; null before the renderer exists.
+  static RenderDevice* Get();
+
+  virtual ~RenderDevice() = default;
+  virtual SDL_Renderer* Renderer() = 0;
+  virtual int Width() const = 0;   // the surface in pixels
+  virtual int Height() const = 0;
+
+  // Textures from straight (not premultiplied) RGBA8 pixels, or from a PNG file.
+  virtual TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) = 0;
+  virtual TexturePtr LoadTexture(const std::string& path) = 0;  // cached by path; null and a log line on error
+
+  virtual void Draw(const Texture& texture, const DrawParams& params) = 0;
+  virtual void FillRect(const Rect& screenRect, Color color) = 0;
+  virtual void DrawLine(Vec2 a, Vec2 b, Color color) = 0;
+  // Limits drawing to a screen rectangle (scroll views); an empty rect clears the clip.
+  virtual void SetClip(const Rect& screenRect) = 0;
+
+  // Overlays draw after the world each frame, lower priority first. Returns an id for removal.
+  virtual int AddOverlay(int priority, std::function<void()> draw) = 0;
+  virtual void RemoveOverlay(int id) = 0;
+
+  // The pixels of the last drawn frame as RGBA8 rows, and a PNG of them.
+  virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  virtual bool SavePng(const std::string& path) = 0;
+};
+
+}  // namespace vw
