@@ -8,6 +8,7 @@
 namespace vw {
 
 class Engine;
+struct PlatformEvent;
 
 struct RunOptions {
   bool headless = false;
@@ -37,6 +38,12 @@ class AppHooks {
   static std::function<bool(const std::string&)>& Screenshot() {
     static std::function<bool(const std::string&)> shot;
     return shot;
+  }
+  // Turns one SDL event into platform events; set by the input layer (the window loop calls it).
+  // Declared with a void pointer so this header needs no SDL.
+  static std::function<void(const void* sdlEvent, std::vector<PlatformEvent>&)>& EventTranslator() {
+    static std::function<void(const void*, std::vector<PlatformEvent>&)> translate;
+    return translate;
   }
   // The options of the running program, for modules that need them (the game reads --level).
   static RunOptions& Current() {
