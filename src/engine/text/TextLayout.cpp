@@ -332,15 +332,17 @@ class ParagraphLayout {
     int len = end - start;
     if (len <= 0) return line;
 
-    std::vector<FriBidiLevel> levels = levels_;
-    std::vector<FriBidiStrIndex> map(n_);
+    // The line alone goes to FriBidi, so each line costs its own length.
+    std::vector<FriBidiLevel> levels(levels_.begin() + start, levels_.begin() + end);
+    std::vector<FriBidiStrIndex> map(len);
     std::iota(map.begin(), map.end(), 0);
     FriBidiFlags flags = FRIBIDI_FLAGS_DEFAULT & ~FRIBIDI_FLAG_REORDER_NSM;
-    if (fribidi_reorder_line(flags, types_.data(), len, start, parType_, levels.data(), nullptr,
+    if (fribidi_reorder_line(flags, types_.data() + start, len, 0, parType_, levels.data(), nullptr,
                              map.data()) == 0)
       std::iota(map.begin(), map.end(), 0);
-    std::vector<int> visualOf(n_);
-    for (int v = start; v < end; ++v) visualOf[map[v]] = v;
+    std::vector<int> visualOf(len);
+    for (int v = 0; v < len; ++v) visualOf[map[v]] = v;
+    auto levelAt = [&](int i) { return levels[i - start]; };
 
     struct Piece {
       int start;
@@ -353,14 +355,15 @@ class ParagraphLayout {
       int s = std::max(run.start, start);
       int e = std::min(run.end, end);
       for (int i = s; i < e; ++i) {
-        if (i > s && levels[i] == pieces.back().level)
+        if (i > s && levelAt(i) == pieces.back().level)
           pieces.back().end = i + 1;
         else
-          pieces.push_back({i, i + 1, levels[i], &run});
+          pieces.push_back({i, i + 1, levelAt(i), &run});
       }
     }
-    std::sort(pieces.begin(), pieces.end(),
-              [&](const Piece& a, const Piece& b) { return visualOf[a.start] < visualOf[b.start]; });
+    std::sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+      return visualOf[a.start - start] < visualOf[b.start - start];
+    });
 
     float pen = 0;
     for (const Piece& piece : pieces) {
