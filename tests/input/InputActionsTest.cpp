@@ -355,3 +355,29 @@ TEST(InputDefinition, EveryListedControlPathParses) {
 
 }  // namespace
 }  // namespace vw
+
+namespace vw {
+namespace {
+
+TEST(InputPassThrough, PerformsOnEveryChangeIncludingBackToZero) {
+  InputSystem::Instance().Reset();
+  auto asset = InputActionAsset::FromJson(R"({"maps": [{"name": "M",
+      "actions": [{"name": "Trigger", "type": "PassThrough", "expectedControlType": "Axis"}],
+      "bindings": [{"path": "<Gamepad>/rightTrigger", "action": "Trigger"}]}]})");
+  InputAction& trigger = *asset->FindAction("M/Trigger", true);
+  std::vector<float> seen;
+  trigger.performed.Add([&](const InputActionContext& c) { seen.push_back(c.ReadValue<float>()); });
+  trigger.started.Add([&](const InputActionContext&) { ADD_FAILURE() << "pass-through never starts"; });
+  asset->Enable();
+  test::Frame({test::PadPlug(1, true), test::PadMove(1, "rightTrigger", 0.25f),
+               test::PadMove(1, "rightTrigger", 0.25f), test::PadMove(1, "rightTrigger", 0.75f),
+               test::PadMove(1, "rightTrigger", 0)});
+  EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.75f, 0.0f}));
+  EXPECT_TRUE(trigger.WasPerformedThisFrame());
+  EXPECT_EQ(trigger.Phase(), InputActionPhase::Waiting);
+  asset.reset();
+  InputSystem::Instance().Reset();
+}
+
+}  // namespace
+}  // namespace vw
