@@ -622,12 +622,14 @@ Sprite BuildSprite(const json& desc) {
     light.dir = Normalized(light.dir);
 
     std::map<std::string, json> defaults;
-    for (const auto& [k, v] : desc.value("params", json::object()).items()) defaults[k] = v;
+    const json params = desc.value("params", json::object());
+    for (const auto& [k, v] : params.items()) defaults[k] = v;
     std::vector<Frame> frames;
     if (desc.contains("frames")) {
       for (const auto& f : desc["frames"]) {
         Frame fr{f.at("name").get<std::string>(), defaults};
-        for (const auto& [k, v] : f.value("params", json::object()).items()) {
+        const json overrides = f.value("params", json::object());
+        for (const auto& [k, v] : overrides.items()) {
           if (!defaults.contains(k)) Fail("frame " + fr.name + " sets unknown parameter " + k);
           fr.params[k] = v;
         }
