@@ -286,6 +286,7 @@ struct Fill {
   Vec2 from, to;   // Linear
   Vec2 center, r;  // Radial
   std::vector<std::pair<double, Rgba>> stops;
+  double periodX = 0, periodY = 0;  // canvas size on tiled axes
 
   Rgba Stop(double t) const {
     if (stops.empty()) return solid;
@@ -308,7 +309,11 @@ struct Fill {
         return Stop(len2 > 0 ? ((x - from.x) * dx + (y - from.y) * dy) / len2 : 0.0);
       }
       case Kind::Radial: {
-        double u = (x - center.x) / r.x, v = (y - center.y) / r.y;
+        // On a tiled axis the glow repeats with the canvas, like the shapes do.
+        double dx = x - center.x, dy = y - center.y;
+        if (periodX > 0) dx = std::remainder(dx, periodX);
+        if (periodY > 0) dy = std::remainder(dy, periodY);
+        double u = dx / r.x, v = dy / r.y;
         return Stop(std::sqrt(u * u + v * v));
       }
     }
@@ -542,6 +547,8 @@ Canvas RenderFrame(const json& desc, const Frame& frame, int w, int h, int ss, T
         noise.octaves = std::clamp(static_cast<int>(Get(n, "octaves", env, 3)), 1, 8);
         noise.seed = static_cast<uint32_t>(Get(n, "seed", env, 1));
       }
+      fill.periodX = wrapX ? w : 0;
+      fill.periodY = wrapY ? h : 0;
       NoiseField field(noise, w, h, wrapX, wrapY);
       const float opacity = static_cast<float>(std::clamp(Get(layer, "opacity", env, 1.0), 0.0, 1.0));
 
