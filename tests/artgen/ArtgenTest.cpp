@@ -224,6 +224,28 @@ TEST(ArtgenOutput, LeverFramesShowDifferentPoses) {
   EXPECT_NE(pixels[0], pixels[2]);
 }
 
+TEST(ArtgenOutput, GirlSheetHasDistinctWalkCycle) {
+  json meta = LoadJson(kSprites / "girl.json");
+  Image img = LoadPng(kSprites / "girl.png");
+  std::vector<std::string> walk;
+  std::set<std::string> names;
+  for (const auto& f : meta.at("frames")) {
+    names.insert(f.at("name").get<std::string>());
+    if (!f["name"].get<std::string>().starts_with("walk_")) continue;
+    std::string region;
+    int opaque = 0;
+    for (int y = f["y"]; y < int(f["y"]) + int(f["h"]); ++y) {
+      region.append(reinterpret_cast<const char*>(img.At(f["x"], y)), static_cast<size_t>(int(f["w"])) * 4);
+      for (int x = f["x"]; x < int(f["x"]) + int(f["w"]); ++x) opaque += img.Alpha(x, y) == 255;
+    }
+    EXPECT_GT(opaque, 500) << f.dump();
+    walk.push_back(region);
+  }
+  for (const char* n : {"idle", "jump", "fall"}) EXPECT_TRUE(names.contains(n)) << n;
+  ASSERT_EQ(walk.size(), 8u);
+  for (size_t k = 0; k < walk.size(); ++k) EXPECT_NE(walk[k], walk[(k + 1) % walk.size()]) << k;
+}
+
 // Runs the generator on the given files into a fresh folder; returns its exit status.
 int RunArtgen(const fs::path& out, const std::vector<fs::path>& inputs, const fs::path& log) {
   std::string cmd = std::string("'") + VW_ARTGEN_EXE + "' --out '" + out.string() + "'";
