@@ -106,14 +106,17 @@ double Cycled(const json& j, const char* key, std::size_t i, double fallback) {
   Fail(std::string("'") + key + "' must be a number or a list of numbers");
 }
 
-// How often a pattern of `period` seconds repeats: "fill" fits as many as the clip holds.
+// How often a pattern of `period` seconds repeats: "fill" fits as many as the clip holds. In a loop
+// the pattern must divide the loop exactly, or the rhythm would stumble at the seam.
 int Repeats(const json& j, double period, double length, bool loop) {
-  if (!j.contains("repeat"))
-    return loop ? std::max(1, static_cast<int>(std::floor(length / period + 1e-6))) : 1;
-  const json& r = j["repeat"];
-  if (r.is_string() && r.get<std::string>() == "fill")
-    return std::max(1, static_cast<int>(std::floor(length / period + 1e-6)));
-  if (r.is_number_integer() && r.get<int>() >= 1) return r.get<int>();
+  const double fits = length / period;
+  const bool fill = !j.contains("repeat") ? loop : j["repeat"].is_string() && j["repeat"] == "fill";
+  if (fill) {
+    if (loop && std::abs(fits - std::round(fits)) > 1e-6)
+      Fail("a pattern of " + std::to_string(period) + " s does not divide the loop length");
+    return std::max(1, static_cast<int>(std::floor(fits + 1e-6)));
+  }
+  if (j["repeat"].is_number_integer() && j["repeat"].get<int>() >= 1) return j["repeat"].get<int>();
   Fail("'repeat' must be \"fill\" or a positive whole number");
 }
 
@@ -128,7 +131,7 @@ void ParseSequence(const json& j, double length, bool loop, std::vector<NoteEven
     Fail("a sequence needs a non-empty 'degrees' list");
   const json& degrees = j["degrees"];
   const double period = step * static_cast<double>(degrees.size());
-  const int repeats = Repeats(j, period, length - start, loop);
+  const int repeats = Repeats(j, period, loop ? length : length - start, loop);
   std::size_t count = 0;
   for (int r = 0; r < repeats; ++r) {
     for (std::size_t i = 0; i < degrees.size(); ++i, ++count) {
@@ -224,6 +227,13 @@ LayerSpec ParseLayer(const json& j, double length, bool loop, Rng& rng) {
   }
   if (j.contains("filters"))
     for (const json& f : j["filters"]) l.filters.push_back(ParseFilter(f));
+  if (j.contains("partials")) {
+    l.partials.clear();
+    for (const json& p : j["partials"]) {
+      if (!p.is_array() || p.size() != 2) Fail("a partial is [frequency ratio, gain]");
+      l.partials.push_back({p[0].get<double>(), p[1].get<double>()});
+    }
+  }
 
   int sources = 0;
   if (j.contains("hold")) {
@@ -309,10 +319,12 @@ void RenderNote(const LayerSpec& l, const NoteEvent& e, const SoundSpec& s, std:
     }
     return;
   }
-  for (int v = 0; v < l.voices; ++v) {
-    const double spread = l.voices > 1 ? 2.0 * v / (l.voices - 1) - 1.0 : 0.0;
-    double hz = e.hz * std::pow(2.0, spread * l.detuneCents / 1200.0);
+  for (int v = 0; v < l.voices * static_cast<int>(l.partials.size()); ++v) {
+    const auto& [ratio, partialGain] = l.partials[static_cast<std::size_t>(v / l.voices)];
+    const double spread = l.voices > 1 ? 2.0 * (v % l.voices) / (l.voices - 1) - 1.0 : 0.0;
+    double hz = e.hz * ratio * std::pow(2.0, spread * l.detuneCents / 1200.0);
     if (periodic) hz = SnapToLoop(hz, period);
+    if (hz >= rate * 0.5) continue;  // a partial above Nyquist would only fold back as noise
     const double beta =
         vibRate > 0 ? hz * (std::pow(2.0, l.vibratoCents / 1200.0) - 1.0) / (2.0 * kPi * vibRate) : 0;
     // Unison voices start at scattered phases so they shimmer instead of cancelling.
@@ -325,7 +337,7 @@ void RenderNote(const LayerSpec& l, const NoteEvent& e, const SoundSpec& s, std:
       const double dt = f / rate;
       const double p = phase + beta * std::sin(2.0 * kPi * vibRate * t);
       const double x = Oscillate(l.wave, p - std::floor(p), dt, l.pulseWidth);
-      buf[i] += x * amp * (periodic ? 1.0 : l.env.Level(t, e.held));
+      buf[i] += x * amp * partialGain * (periodic ? 1.0 : l.env.Level(t, e.held));
       phase += dt;
       if (phase >= 1.0) phase -= std::floor(phase);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,7 @@ struct LayerSpec {
   double drive = 0;
   double tremoloRate = 0;
   double tremoloDepth = 0;
+  std::vector<std::pair<double, double>> partials{{1.0, 1.0}};  // frequency ratio, gain
   bool hold = false;  // one note over the whole clip (drone or noise bed)
   std::vector<NoteEvent> notes;
   std::vector<FilterSpec> filters;
