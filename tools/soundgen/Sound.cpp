@@ -116,6 +116,7 @@ int Repeats(const json& j, double period, double length, bool loop) {
       Fail("a pattern of " + std::to_string(period) + " s does not divide the loop length");
     return std::max(1, static_cast<int>(std::floor(fits + 1e-6)));
   }
+  if (!j.contains("repeat")) return 1;
   if (j["repeat"].is_number_integer() && j["repeat"].get<int>() >= 1) return j["repeat"].get<int>();
   Fail("'repeat' must be \"fill\" or a positive whole number");
 }
@@ -176,18 +177,20 @@ void ParseScatter(const json& j, double length, Rng& rng, std::vector<NoteEvent>
   const json heldRange = j.value("len", json::array({0.05, 0.2}));
   const json velRange = j.value("vel", json::array({0.5, 1.0}));
   const bool onScale = j.contains("degrees");
+  if (onScale && (!j["degrees"].is_array() || j["degrees"].empty()))
+    Fail("scatter 'degrees' must be a non-empty list");
   ScaleRef scale;
   if (onScale) scale = ParseScale(j);
   double lo = 0, hi = 0;
   if (!onScale && j.contains("pitch")) {
-    lo = std::log(PitchHz(j["pitch"][0]));
-    hi = std::log(PitchHz(j["pitch"][1]));
+    lo = std::log(PitchHz(j["pitch"].at(0)));
+    hi = std::log(PitchHz(j["pitch"].at(1)));
   }
   for (int i = 0; i < count; ++i) {
     NoteEvent e;
     e.at = rng.Range(from, to);
-    e.held = rng.Range(heldRange[0].get<double>(), heldRange[1].get<double>());
-    e.vel = rng.Range(velRange[0].get<double>(), velRange[1].get<double>());
+    e.held = rng.Range(heldRange.at(0).get<double>(), heldRange.at(1).get<double>());
+    e.vel = rng.Range(velRange.at(0).get<double>(), velRange.at(1).get<double>());
     if (onScale) {
       const json& d = j["degrees"];
       e.hz = scale.Degree(d[static_cast<std::size_t>(rng.Next() % d.size())].get<int>());
@@ -304,6 +307,7 @@ void RenderNote(const LayerSpec& l, const NoteEvent& e, const SoundSpec& s, std:
   const double period = static_cast<double>(loopSamples) / rate;
   // A drone in a loop runs exactly one period with no envelope; its wave is snapped to fit it.
   const bool periodic = l.hold && s.loop;
+  if (e.at < 0 || e.held < 0) return;
   const auto first = static_cast<std::size_t>(std::llround(e.at * rate));
   if (first >= buf.size()) return;
   const std::size_t count =
@@ -379,7 +383,7 @@ SoundSpec ParseSound(const json& j, const std::string& fallbackName) {
   s.length = Num(j, "length", 1);
   if (s.length <= 0 || s.length > 120) Fail("'length' must be in (0, 120] seconds");
   s.loop = j.value("loop", false);
-  s.tail = Num(j, "tail", -1);
+  s.tail = std::min(60.0, Num(j, "tail", -1));
   s.seed = j.value("seed", std::uint64_t{1});
   s.peak = std::clamp(Num(j, "peak", 0.8), 0.01, 1.0);
   s.volume = Num(j, "volume", 1);
@@ -390,7 +394,7 @@ SoundSpec ParseSound(const json& j, const std::string& fallbackName) {
   }
   if (j.contains("echo")) {
     s.echoMix = Num(j["echo"], "mix", 0.3);
-    s.echoDelay = std::max(0.005, Num(j["echo"], "delay", 0.3));
+    s.echoDelay = std::clamp(Num(j["echo"], "delay", 0.3), 0.005, 5.0);
     s.echoFeedback = Num(j["echo"], "feedback", 0.3);
     s.echoDamp = Num(j["echo"], "damp", 0.3);
   }
