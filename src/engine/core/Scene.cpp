@@ -587,7 +587,20 @@ const SceneInfo& SceneManager::GetActiveScene() {
   return Active();
 }
 
+namespace {
+std::vector<std::string>& SceneFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+}  // namespace
+
+void SceneManager::AddSceneFolder(const std::string& folder) { SceneFolders().push_back(folder); }
+
 std::string SceneManager::ScenePath(const std::string& name) {
+  for (const std::string& f : SceneFolders()) {
+    std::string p = f + "/" + name + ".json";
+    if (Files::Exists(p)) return p;
+  }
   return ContentDir() + "/scenes/" + name + ".json";
 }
 

@@ -74,6 +74,8 @@ class SceneManager {
   static bool LoadSceneNow(const std::string& name);
   static bool LoadSceneFileNow(const std::string& path, const std::string& name, int buildIndex);
   static std::string ScenePath(const std::string& name);
+  // Extra folders searched for scene files before content/scenes (tests, level designers' drafts).
+  static void AddSceneFolder(const std::string& folder);
   static int sceneErrors;  // how many loads were rejected, for the runner's exit status
   static void ResetState();
 };
