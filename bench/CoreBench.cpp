@@ -27,7 +27,9 @@ class Ticker : public vw::Behaviour {
 
 }  // namespace
 
-VW_REGISTER(Ticker) { t.State("updates", &Ticker::updates).State("resumes", &Ticker::resumes); }
+VW_REGISTER(Ticker) {
+  t.State("updates", &Ticker::updates).State("resumes", &Ticker::resumes);
+}
 
 static void BM_FrameLoop(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -36,10 +38,8 @@ static void BM_FrameLoop(benchmark::State& state) {
   engine.RunFrame(1.0 / 60);  // Start and the routines' first run
   for (auto _ : state) engine.RunFrame(1.0 / 60);
   state.counters["ns_per_object"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_object"] = benchmark::Counter(
-      static_cast<double>(count) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

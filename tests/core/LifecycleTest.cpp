@@ -26,7 +26,8 @@ TEST_F(Lifecycle, LoadThenFramesRunEveryCallInOrder) {
   EXPECT_EQ(Calls(), (Strings{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
   Calls().clear();
   Frame();  // 2/60 s: one step of 0.02
-  EXPECT_EQ(Calls(), (Strings{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(Calls(), (Strings{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                              "b.LateUpdate"}));
   auto* b = GameObject::Find("B")->GetComponent<Recorder>();
   EXPECT_EQ(b->other.Get(), GameObject::Find("A"));
 }
@@ -64,7 +65,8 @@ TEST_F(Lifecycle, StartComesBeforeTheFirstFixedUpdateOfAComponentMadeInAStep) {
   };
   engine_->RunFrame(0.05);  // two physics steps in one frame; the first adds the recorder
   // Awake and OnEnable run inside AddComponent, before the label is set.
-  EXPECT_EQ(Calls(), (Strings{"r.Awake", "r.OnEnable", "n.Start", "n.FixedUpdate", "n.Update", "n.LateUpdate"}));
+  EXPECT_EQ(Calls(),
+            (Strings{"r.Awake", "r.OnEnable", "n.Start", "n.FixedUpdate", "n.Update", "n.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DeactivatedMidFrameGetsDisableAndNoMoreCalls) {

@@ -7,7 +7,9 @@ namespace {
 
 class Routines : public vwtest::CoreTest {
  protected:
-  Scripted* Host(const std::string& name = "Host") { return engine_->CreateGameObject(name)->AddComponent<Scripted>(); }
+  Scripted* Host(const std::string& name = "Host") {
+    return engine_->CreateGameObject(name)->AddComponent<Scripted>();
+  }
   std::vector<std::string> events_;
 };
 
@@ -62,7 +64,8 @@ TEST_F(Routines, EndOfFrameResumesInsideTheSameFrameAfterUpdate) {
     }
   };
   Frame(3);
-  EXPECT_EQ(events_, (std::vector<std::string>{"update1", "start", "eof1", "update2", "next2", "eof2", "update3"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"update1", "start", "eof1", "update2", "next2", "eof2", "update3"}));
 }
 
 Routine Forever(int& ticks) {

@@ -32,7 +32,8 @@ std::string Read(const std::string& path) {
 TEST(Runner, SameArgumentsGiveByteIdenticalDumps) {
   std::string a = Temp("a.json"), b = Temp("b.json"), script = Temp("script.txt");
   vw::Files::WriteTextAtomic(script, "# a key held for a while\n5 key hold space 20\n+30 focus lost\n");
-  std::string args = "--headless --scene Sample --frames 90 --seed 7 --input " + script + " --data-dir " + Temp("data");
+  std::string args =
+      "--headless --scene Sample --frames 90 --seed 7 --input " + script + " --data-dir " + Temp("data");
   ASSERT_EQ(RunGame(args + " --dump 90:" + a + " --dump 45:" + a + ".45"), 0);
   ASSERT_EQ(RunGame(args + " --dump 90:" + b), 0);
   std::string first = Read(a);
@@ -53,9 +54,10 @@ TEST(Runner, ABadSceneOrScriptExitsWithStatusTwo) {
 TEST(InputScript, ParsesEveryEventKindAndRejectsBadLines) {
   vw::InputScript s;
   std::string error;
-  ASSERT_TRUE(s.Parse("1 key tap a\n2 pad add 0\n+1 pad hold 0 buttonSouth 3\n4 pad axis 0 leftStick/x -0.5\n"
-                      "5 mouse click 10 20\n6 touch down 1 5 6\n7 click Canvas/Play\n8 quit\n",
-                      error))
+  ASSERT_TRUE(
+      s.Parse("1 key tap a\n2 pad add 0\n+1 pad hold 0 buttonSouth 3\n4 pad axis 0 leftStick/x -0.5\n"
+              "5 mouse click 10 20\n6 touch down 1 5 6\n7 click Canvas/Play\n8 quit\n",
+              error))
       << error;
   ASSERT_EQ(s.EventsAt(1).size(), 1u);
   EXPECT_EQ(s.EventsAt(2).size(), 2u);  // key up from the tap, pad added
@@ -63,7 +65,8 @@ TEST(InputScript, ParsesEveryEventKindAndRejectsBadLines) {
   EXPECT_EQ(s.EventsAt(6).size(), 3u);  // pad release after 3 frames, mouse up, touch down
   EXPECT_FLOAT_EQ(s.EventsAt(4)[0].value, -0.5f);
   EXPECT_EQ(s.EventsAt(7)[0].text, "Canvas/Play");
-  for (const char* bad : {"x key down a", "3 key smash a", "3 pad axis 0 leftStick/x", "3 teleport", "0 quit"}) {
+  for (const char* bad :
+       {"x key down a", "3 key smash a", "3 pad axis 0 leftStick/x", "3 teleport", "0 quit"}) {
     vw::InputScript t;
     EXPECT_FALSE(t.Parse(bad, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos);

@@ -11,9 +11,13 @@ class Scenes : public vwtest::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    WriteScene("First", R"({"objects": [{"id": 1, "name": "Keeper", "components": [{"type": "Recorder", "label": "keep"}]},
+    WriteScene(
+        "First",
+        R"({"objects": [{"id": 1, "name": "Keeper", "components": [{"type": "Recorder", "label": "keep"}]},
                                         {"id": 2, "name": "Local", "components": [{"type": "Recorder", "label": "local"}]}]})");
-    WriteScene("Second", R"({"objects": [{"id": 1, "name": "New", "components": [{"type": "Recorder", "label": "new"}]}]})");
+    WriteScene(
+        "Second",
+        R"({"objects": [{"id": 1, "name": "New", "components": [{"type": "Recorder", "label": "new"}]}]})");
   }
 };
 
@@ -37,7 +41,9 @@ TEST_F(Scenes, LoadHappensAtTheEndOfTheFrameAndKeepsPersistentObjects) {
   EXPECT_EQ(GameObject::Find("Local"), nullptr);
   EXPECT_NE(GameObject::Find("New"), nullptr);
   // The old scene's objects go before the new scene's come to life.
-  auto pos = [&](const std::string& c) { return std::find(Calls().begin(), Calls().end(), c) - Calls().begin(); };
+  auto pos = [&](const std::string& c) {
+    return std::find(Calls().begin(), Calls().end(), c) - Calls().begin();
+  };
   EXPECT_LT(pos("local.OnDestroy"), pos("new.Awake"));
   EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "keep.OnDestroy"), 0);
   // Reloading the active scene by name builds it afresh.
@@ -57,16 +63,21 @@ TEST_F(Scenes, BadFilesAreRejectedWithOneClearMessageAndTheRunningSceneStays) {
       {"not JSON", "{\"objects\": [ {\"name\": \"A\" ", "not valid JSON at line 1"},
       {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        "Bad.json: A: type: unknown component type \"Nope\""},
-      {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "colour": 1}]}]}]})",
+      {"unknown field",
+       R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "colour": 1}]}]}]})",
        "Bad.json: A/B: Recorder.colour: unknown field of Recorder"},
-      {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "number": "seven"}]}]})",
+      {"wrong kind",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "number": "seven"}]}]})",
        "Bad.json: A: Recorder.number: expected a whole number, got a string \"seven\""},
       {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": 9}]}]})",
        "Bad.json: A: Recorder.other: expected the id of an object in this file, but no object has id 9"},
-      {"bad position", R"({"objects": [{"name": "A", "position": [1]}]})", "Bad.json: A: position: expected a vector"},
-      {"unknown layer", R"({"objects": [{"name": "A", "layer": "Clouds"}]})", "Bad.json: A: layer: expected a layer name"},
+      {"bad position", R"({"objects": [{"name": "A", "position": [1]}]})",
+       "Bad.json: A: position: expected a vector"},
+      {"unknown layer", R"({"objects": [{"name": "A", "layer": "Clouds"}]})",
+       "Bad.json: A: layer: expected a layer name"},
       {"no objects", R"({"things": []})", "Bad.json: (top): objects: expected"},
-      {"missing prefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})", "NoSuchPrefab: prefab: no prefab named"},
+      {"missing prefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})",
+       "NoSuchPrefab: prefab: no prefab named"},
   };
   ASSERT_TRUE(SceneManager::LoadSceneNow("First"));
   Frame();

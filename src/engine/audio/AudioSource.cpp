@@ -54,9 +54,13 @@ void AudioSource::Play() {
   AudioSystem::Get().Play(voice_.Handle());
 }
 
-void AudioSource::Stop() { AudioSystem::Get().Stop(voice_.Handle()); }
+void AudioSource::Stop() {
+  AudioSystem::Get().Stop(voice_.Handle());
+}
 
-bool AudioSource::IsPlaying() const { return AudioSystem::Get().IsPlaying(voice_.Handle()); }
+bool AudioSource::IsPlaying() const {
+  return AudioSystem::Get().IsPlaying(voice_.Handle());
+}
 
 void AudioSource::SetVolume(float v) {
   volume = v;
@@ -73,7 +77,9 @@ void AudioSource::SetPitch(float p) {
   AudioSystem::Get().SetPitch(voice_.Handle(), p);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 void AudioSource::LateUpdate() {
   if (spatial) AudioSystem::Get().SetPosition(voice_.Handle(), transform->Position());
@@ -81,7 +87,9 @@ void AudioSource::LateUpdate() {
 
 VW_REGISTER(AudioListener) {}
 
-void AudioListener::LateUpdate() { AudioSystem::Get().SetListenerPosition(transform->Position()); }
+void AudioListener::LateUpdate() {
+  AudioSystem::Get().SetListenerPosition(transform->Position());
+}
 
 namespace {
 // Keeps the audio clock in real time, so a clip's end does not depend on the time scale.
@@ -91,7 +99,9 @@ class AudioModule final : public EngineModule {
     AudioSystem::Get().Reset();
     AudioSystem::Get().Init(Engine::Get().Config().headless);
   }
-  void OnFrameBegin(const std::vector<PlatformEvent>&) override { AudioSystem::Get().Tick(Time::unscaledDeltaTime); }
+  void OnFrameBegin(const std::vector<PlatformEvent>&) override {
+    AudioSystem::Get().Tick(Time::unscaledDeltaTime);
+  }
   void OnEngineStop() override { AudioSystem::Get().Reset(); }
 };
 }  // namespace

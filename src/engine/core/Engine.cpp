@@ -109,17 +109,14 @@ void Engine::CommitStaged(GameObject* root, Transform* parent) {
   for (GameObject* go : became) Activate(go);
 }
 
-void Engine::DiscardStaged(GameObject* root) {
-  std::vector<GameObject*> all;
-  std::function<void(GameObject*)> collect = [&](GameObject* go) {
-    all.push_back(go);
-    for (Transform* ch : go->transform->Children()) collect(ch->gameObject);
-  };
-  collect(root);
-  for (GameObject* go : all) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == go; });
-    if (it != objects_.end()) objects_.erase(it);
+void Engine::DiscardStaged(GameObject* object) {
+  // Only this object: a builder discards every object it made, one by one.
+  if (Transform* p = object->transform->Parent()) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), object->transform), sib.end());
   }
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == object; });
+  if (it != objects_.end()) objects_.erase(it);
 }
 
 GameObject* Engine::CreateGameObject(const std::string& name, Transform* parent) {

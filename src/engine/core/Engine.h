@@ -92,7 +92,7 @@ class Engine {
   // Staged objects are built without lifecycle calls and are invisible until committed.
   GameObject* CreateStaged(const std::string& name);
   void CommitStaged(GameObject* root, Transform* parent);
-  void DiscardStaged(GameObject* root);
+  void DiscardStaged(GameObject* object);
   Component* AddComponentStaged(GameObject* object, const TypeInfo& type);
 
   // Lifecycle plumbing used by GameObject and Behaviour.

@@ -14,10 +14,10 @@ enum class PlatformEventType {
   PadRemoved,
   PadButtonDown,  // device, control: "buttonSouth", "buttonEast", "buttonWest", "buttonNorth", "start",
   PadButtonUp,    //   "select", "leftShoulder", "rightShoulder", "dpad/up", "dpad/down", "dpad/left",
-                //   "dpad/right", "leftStickPress", "rightStickPress"
-  PadAxis,    // device, control: "leftStick/x", "leftStick/y", "rightStick/x", ...; value -1..1 (y up);
-              //   "leftTrigger", "rightTrigger" 0..1
-  MouseDown,  // x, y in window pixels; button 1 = left
+                  //   "dpad/right", "leftStickPress", "rightStickPress"
+  PadAxis,        // device, control: "leftStick/x", "leftStick/y", "rightStick/x", ...; value -1..1 (y up);
+                  //   "leftTrigger", "rightTrigger" 0..1
+  MouseDown,      // x, y in window pixels; button 1 = left
   MouseUp,
   MouseMove,
   TouchDown,  // device = finger id; x, y in window pixels

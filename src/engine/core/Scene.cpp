@@ -191,13 +191,9 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const Json& scene) {
 }
 
 void SceneBuilder::Discard() {
-  for (GameObject* r : roots_)
-    if (r && !r->transform->Parent()) Engine::Get().DiscardStaged(r);
-  // Objects made before the failure that never became roots.
-  for (GameObject* go : made_) {
-    if (!go->transform->Parent() && std::find(roots_.begin(), roots_.end(), go) == roots_.end())
-      Engine::Get().DiscardStaged(go);
-  }
+  // Every object made so far, children included, goes; none was ever alive.
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+    Engine::Get().DiscardStaged(*it);  // children first
   roots_.clear();
   made_.clear();
 }
@@ -594,7 +590,9 @@ std::vector<std::string>& SceneFolders() {
 }
 }  // namespace
 
-void SceneManager::AddSceneFolder(const std::string& folder) { SceneFolders().push_back(folder); }
+void SceneManager::AddSceneFolder(const std::string& folder) {
+  SceneFolders().push_back(folder);
+}
 
 std::string SceneManager::ScenePath(const std::string& name) {
   for (const std::string& f : SceneFolders()) {

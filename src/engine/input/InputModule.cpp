@@ -24,7 +24,9 @@ class InputModule final : public EngineModule {
     AppHooks::EventTranslator() = nullptr;
     InputSystem::Instance().Reset();
   }
-  void OnFrameBegin(const std::vector<PlatformEvent>& events) override { InputSystem::Instance().BeginFrame(events); }
+  void OnFrameBegin(const std::vector<PlatformEvent>& events) override {
+    InputSystem::Instance().BeginFrame(events);
+  }
 
  private:
   SdlInput sdl_;
