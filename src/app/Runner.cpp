@@ -107,15 +107,9 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
   return true;
 }
 
-std::string FirstScene(const RunOptions& o, std::string& error) {
-  const auto& list = ProjectSettings::Get().buildList;
-  if (!o.scene.empty()) return o.scene;
-  size_t index = o.level >= 0 ? static_cast<size_t>(o.level) + 2 : 0;
-  if (index >= list.size()) {
-    error = "no scene at build index " + std::to_string(index);
-    return {};
-  }
-  return list[index];
+bool LoadFirstScene(const RunOptions& o) {
+  if (!o.scene.empty()) return SceneManager::LoadSceneNow(o.scene);
+  return SceneManager::LoadSceneNow(o.level >= 0 ? o.level + 2 : 0);
 }
 
 int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
@@ -173,9 +167,7 @@ int RunMain(int argc, char** argv) {
   int status = 0;
   {
     Engine engine(config);
-    std::string scene = FirstScene(o, error);
-    if (scene.empty() || !SceneManager::LoadSceneNow(scene)) {
-      if (!error.empty()) Log::Error(error);
+    if (!LoadFirstScene(o)) {
       status = 2;
     } else if (o.headless) {
       status = RunHeadless(engine, o, script);

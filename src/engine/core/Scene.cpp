@@ -627,19 +627,38 @@ bool SceneManager::LoadSceneFileNow(const std::string& path, const std::string& 
   return true;
 }
 
-bool SceneManager::LoadSceneNow(const std::string& name) {
+namespace {
+bool LoadByName(const std::string& name, int buildIndex) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     Log::Error("scene rejected: no scene named \"" + name + "\"");
-    ++sceneErrors;
+    ++SceneManager::sceneErrors;
     return false;
   }
-  std::string path = ScenePath(name);
+  std::string path = SceneManager::ScenePath(name);
   if (!Files::Exists(path)) {
     Log::Error("scene rejected: no scene named \"" + name + "\" (" + path + ")");
+    ++SceneManager::sceneErrors;
+    return false;
+  }
+  return SceneManager::LoadSceneFileNow(path, name, buildIndex);
+}
+}  // namespace
+
+bool SceneManager::LoadSceneNow(const std::string& name) {
+  // One scene may stand at several build indices; reloading the active one keeps its index.
+  int index = name == Active().name && Active().buildIndex >= 0 ? Active().buildIndex
+                                                               : ProjectSettings::Get().BuildIndexOf(name);
+  return LoadByName(name, index);
+}
+
+bool SceneManager::LoadSceneNow(int buildIndex) {
+  const auto& list = ProjectSettings::Get().buildList;
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+    Log::Error("no scene at build index " + std::to_string(buildIndex));
     ++sceneErrors;
     return false;
   }
-  return LoadSceneFileNow(path, name, ProjectSettings::Get().BuildIndexOf(name));
+  return LoadByName(list[static_cast<size_t>(buildIndex)], buildIndex);
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -653,7 +672,8 @@ void SceneManager::LoadScene(int buildIndex) {
     ++sceneErrors;
     return;
   }
-  LoadScene(list[static_cast<size_t>(buildIndex)]);
+  std::string name = list[static_cast<size_t>(buildIndex)];
+  Engine::Get().RequestSceneLoad([name, buildIndex] { return LoadByName(name, buildIndex); });
 }
 
 }  // namespace vw

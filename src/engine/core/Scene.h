@@ -72,6 +72,7 @@ class SceneManager {
   static const SceneInfo& GetActiveScene();
   // Builds a scene at once (the runner's first scene, tests). Returns false and logs on error.
   static bool LoadSceneNow(const std::string& name);
+  static bool LoadSceneNow(int buildIndex);
   static bool LoadSceneFileNow(const std::string& path, const std::string& name, int buildIndex);
   static std::string ScenePath(const std::string& name);
   // Extra folders searched for scene files before content/scenes (tests, level designers' drafts).
