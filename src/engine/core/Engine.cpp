@@ -136,19 +136,22 @@ void Engine::Register(Component* c) {
   if (t.hasLateUpdate) lateUpdaters_.push_back(c);
 }
 
+void Engine::EnableNow(Component* c) {
+  if (c->liveEnabled_) return;
+  c->liveEnabled_ = true;
+  c->OnEnable();
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
+  }
+}
+
 void Engine::OnComponentAdded(Component* c) {
   Register(c);
   if (!c->gameObject->ActiveInHierarchy()) return;
   c->awoken_ = true;
   c->Awake();
-  if (c->Enabled() && !c->liveEnabled_ && c->gameObject->ActiveInHierarchy() && !c->IsDestroyPending()) {
-    c->liveEnabled_ = true;
-    c->OnEnable();
-    if (!c->started_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      startQueue_.push_back(c);
-    }
-  }
+  if (c->Enabled() && c->gameObject->ActiveInHierarchy() && !c->IsDestroyPending()) EnableNow(c);
 }
 
 void Engine::UpdateActiveInHierarchy(GameObject* go, bool parentActive, std::vector<GameObject*>& became,
@@ -191,14 +194,7 @@ void Engine::Activate(GameObject* go) {
       c->awoken_ = true;
       c->Awake();
     }
-    if (c->Enabled() && !c->liveEnabled_ && go->ActiveInHierarchy()) {
-      c->liveEnabled_ = true;
-      c->OnEnable();
-      if (!c->started_ && !c->startQueued_) {
-        c->startQueued_ = true;
-        startQueue_.push_back(c);
-      }
-    }
+    if (c->Enabled()) EnableNow(c);
   }
 }
 
@@ -216,12 +212,7 @@ void Engine::Deactivate(GameObject* go) {
 void Engine::OnEnabledChanged(Component* c) {
   if (!c->gameObject->ActiveInHierarchy() || !c->awoken_) return;
   if (c->Enabled() && !c->liveEnabled_) {
-    c->liveEnabled_ = true;
-    c->OnEnable();
-    if (!c->started_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      startQueue_.push_back(c);
-    }
+    EnableNow(c);
   } else if (!c->Enabled() && c->liveEnabled_) {
     c->liveEnabled_ = false;
     c->OnDisable();

@@ -131,6 +131,7 @@ class Engine {
  private:
   void Register(Component* c);
   void Activate(GameObject* object);
+  void EnableNow(Component* c);  // OnEnable, and Start queued if it has not run
   void Deactivate(GameObject* object);
   void UpdateActiveInHierarchy(GameObject* object, bool parentActive, std::vector<GameObject*>& became,
                                std::vector<GameObject*>& stopped);
