@@ -355,7 +355,7 @@ void FieldCodec<Asset<AnimatorController>>::Read(const Json& j, Asset<AnimatorCo
   v.path = j.get<std::string>();
   std::string error;
   v.asset = AssetCache::Load<AnimatorController>(v.path, error);
-  if (!v.asset) Log::Error("animation controller rejected (" + ctx.file + "): " + error);
+  if (!v.asset) Log::Error("animation controller rejected: " + error + " (named in " + ctx.file + ")");
 }
 
 }  // namespace vw
