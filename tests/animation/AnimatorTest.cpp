@@ -19,11 +19,15 @@ class AnimProbe : public Behaviour {
  public:
   float glow = 0;
   int count = 0;
+  Color tint;
   std::string label;
 };
 
 VW_REGISTER(AnimProbe) {
-  t.Field("glow", &AnimProbe::glow).Field("count", &AnimProbe::count).Field("label", &AnimProbe::label);
+  t.Field("glow", &AnimProbe::glow)
+      .Field("count", &AnimProbe::count)
+      .Field("label", &AnimProbe::label)
+      .Field("tint", &AnimProbe::tint);
 }
 
 // Records every entry and exit, by the tag the controller gives it.
@@ -306,6 +310,7 @@ TEST_F(AnimatorFixture, CurvesMoveChildrenAndSwitchObjects) {
   GameObject* hand = Child("Hand", arm);
   GameObject* lamp = Child("Lamp", root_);
   hand->transform->SetLocalPosition({0, 0, 7});
+  arm->transform->SetLocalEulerAngles({0, 180, 0});  // turned round, as a character facing left
   Animator* a = Make(R"({"states": [{"name": "Wave", "clip": {"length": 1, "tracks": [
     {"path": "Arm/Hand", "property": "localPosition", "keys": [[0, [0, 0]], [0.5, [2, 4]], [1, [0, 0]]]},
     {"path": "Arm", "property": "localRotation", "keys": [[0, 0], [1, 90]]},
@@ -315,7 +320,9 @@ TEST_F(AnimatorFixture, CurvesMoveChildrenAndSwitchObjects) {
   EXPECT_NEAR(hand->transform->LocalPosition().x, 0.5f, 1e-5f);
   EXPECT_NEAR(hand->transform->LocalPosition().y, 1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(hand->transform->LocalPosition().z, 7.0f) << "[x, y] keys keep z";
-  EXPECT_NEAR(arm->transform->LocalRotation().ZAngle(), 11.25f, 1e-3f);
+  Vec3 armAngles = arm->transform->LocalEulerAngles();
+  EXPECT_NEAR(armAngles.y, 180.0f, 1e-3f) << "a rotation track turns about z only";
+  EXPECT_NEAR(armAngles.z, 11.25f, 1e-3f);
   EXPECT_NEAR(root_->transform->LocalScale().x, 1.25f, 1e-5f);
   EXPECT_TRUE(lamp->ActiveSelf());
   Frames(3);
@@ -336,11 +343,13 @@ TEST_F(AnimatorFixture, FieldTracksWriteThroughReflectedFields) {
     {"path": "Body", "component": "AnimProbe", "field": "glow", "keys": [[0, 0], [1, 2]]},
     {"path": "Body", "component": "AnimProbe", "field": "count", "keys": [[0, 0], [1, 4]]},
     {"path": "Body", "component": "AnimProbe", "field": "label", "frames": ["a", "b", "c", "d"]},
+    {"path": "Body", "component": "AnimProbe", "field": "tint", "keys": [[0, [1, 1, 1, 1]], [1, [0, 1, 1, 0]]]},
     {"path": "Body", "component": "AnimProbe", "field": "enabled", "keys": [[0, true], [0.75, false]]}]}}]})");
   Frames(1);
   EXPECT_FLOAT_EQ(probe->glow, 0.25f);
   EXPECT_EQ(probe->count, 1) << "0.5 rounds to the nearest whole number";
   EXPECT_EQ(probe->label, "a");
+  EXPECT_EQ(probe->tint, Color(0.875f, 1, 1, 0.875f));
   Frames(2);
   EXPECT_FLOAT_EQ(probe->glow, 0.75f);
   EXPECT_EQ(probe->label, "b");

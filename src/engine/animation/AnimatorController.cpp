@@ -278,8 +278,10 @@ struct ControllerParser {
       std::string where = FileReader::Index("states", i);
       const Json& sj = states[i];
       AnimatorState& s = c.states[i];
-      if (sj.contains("clip") && !sj["clip"].is_null())
+      if (sj.contains("clip") && !sj["clip"].is_null()) {
         s.clip = Clip(sj["clip"], FileReader::Join(where, "clip"));
+        if (s.clip->name.empty()) s.clip->name = s.name;  // inline clips go by their state in messages
+      }
       s.speed = r.Number(sj, "speed", where, 1);
       s.loop = r.Bool(sj, "loop", where, s.clip ? s.clip->loop : true);
       s.length = s.clip ? s.clip->length : 1.0f;
