@@ -241,17 +241,17 @@ struct ControllerParser {
       const Json& bj = list[i];
       r.RequireObject(bj, bw, "a behaviour {\"type\": ..., fields...}");
       std::string type = r.String(bj, "type", bw, true);
-      StateBehaviourSpec spec;
-      spec.type = StateBehaviourRegistry::Find(type);
-      if (!spec.type) r.Fail(FileReader::Join(bw, "type"), "unknown state behaviour \"" + type + "\"");
-      spec.fields = bj;
-      auto probe = spec.type->create();
+      StateBehaviourDef def;
+      def.type = StateBehaviourRegistry::Find(type);
+      if (!def.type) r.Fail(FileReader::Join(bw, "type"), "unknown state behaviour \"" + type + "\"");
+      def.fields = bj;
+      auto probe = def.type->create();
       try {
-        ApplyBehaviourFields(*probe, *spec.type, bj, r.File());
+        ApplyBehaviourFields(*probe, *def.type, bj, r.File());
       } catch (const std::exception& e) {
         r.Fail(bw, e.what());
       }
-      s.behaviours.push_back(std::move(spec));
+      s.behaviours.push_back(std::move(def));
     }
   }
 
@@ -331,9 +331,9 @@ std::string AnimatorController::ResolvePath(const std::string& nameOrPath) {
 
 std::vector<std::unique_ptr<StateMachineBehaviour>> AnimatorController::MakeBehaviours(int state) const {
   std::vector<std::unique_ptr<StateMachineBehaviour>> out;
-  for (const StateBehaviourSpec& spec : states.at(static_cast<size_t>(state)).behaviours) {
-    auto b = spec.type->create();
-    ApplyBehaviourFields(*b, *spec.type, spec.fields, file);  // checked at load, so this holds
+  for (const StateBehaviourDef& def : states.at(static_cast<size_t>(state)).behaviours) {
+    auto b = def.type->create();
+    ApplyBehaviourFields(*b, *def.type, def.fields, file);  // checked at load, so this holds
     out.push_back(std::move(b));
   }
   return out;

@@ -73,7 +73,7 @@ struct AnimatorTransition {
   bool canTransitionToSelf = true;
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourDef {
   const StateBehaviourType* type = nullptr;
   Json fields;  // checked when the controller loads; applied to each animator's own instance
 };
@@ -85,7 +85,7 @@ struct AnimatorState {
   bool loop = true;
   float length = 1;              // seconds
   std::vector<int> transitions;  // indices into AnimatorController::transitions, in file order
-  std::vector<StateBehaviourSpec> behaviours;
+  std::vector<StateBehaviourDef> behaviours;
 };
 
 class AnimatorController {
@@ -108,7 +108,7 @@ class AnimatorController {
   // A controller name ("Girl": content/animations/Girl.controller.json) or a path ending in ".json".
   static std::string ResolvePath(const std::string& nameOrPath);
 
-  // Makes an animator's own behaviour instances for a state from its specs.
+  // Makes an animator's own behaviour instances for a state from its definitions.
   std::vector<std::unique_ptr<StateMachineBehaviour>> MakeBehaviours(int state) const;
 
  private:
