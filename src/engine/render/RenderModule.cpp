@@ -103,6 +103,7 @@ int RenderModule::DrawWorld(const ViewProjection& view) {
     return a.id < b.id;
   });
   RenderContext context(device_.get(), view);
+  context.softwareDevice = device_->Software();
   for (const Key& k : keys) k.r->Draw(context);
   return context.drawn;
 }

@@ -66,7 +66,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
     }
   }
   if (!d->renderer_) {
-    d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The software renderer's own format: its fast blitters cover it.
+    d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!d->surface_) {
       Log::Error(std::string("cannot make the off-screen surface: ") + SDL_GetError());
       return nullptr;
@@ -111,13 +112,20 @@ int SdlRenderDevice::Height() const {
 
 TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) {
   if (!rgba || width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  Uint32 format = software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) {
     Log::Error(std::string("cannot make a texture: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, rgba, pitchBytes);
+  if (format == SDL_PIXELFORMAT_RGBA32) {
+    SDL_UpdateTexture(t, nullptr, rgba, pitchBytes);
+  } else {
+    std::vector<uint8_t> converted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitchBytes, format, converted.data(),
+                      width * 4);
+    SDL_UpdateTexture(t, nullptr, converted.data(), width * 4);
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return std::make_shared<Texture>(t, width, height);
@@ -260,12 +268,10 @@ bool SdlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
   height = surface_->h;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   if (SDL_LockSurface(surface_) != 0) return false;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4,
-                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
-                static_cast<size_t>(width) * 4);
+  int r = SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels, surface_->pitch,
+                            SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
   SDL_UnlockSurface(surface_);
-  return true;
+  return r == 0;
 }
 
 bool SdlRenderDevice::SavePng(const std::string& path) {

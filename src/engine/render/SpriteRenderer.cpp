@@ -59,11 +59,48 @@ void RenderContext::DrawQuad(const Texture& texture, const Vec3 corners[4], cons
   ++drawn;
 }
 
+bool RenderContext::DrawFlat(const Texture& tex, const Sprite& sprite, const float m[12], Color color,
+                             bool flipX, bool flipY, float scale) {
+  // Turned only about z and not skewed: a rotated rectangle on screen, which the device draws
+  // faster as one copy than as two triangles.
+  if (m[2] != 0 || m[6] != 0 || m[8] != 0 || m[9] != 0) return false;
+  Vec2 a{m[0], m[4]}, b{m[1], m[5]};
+  float det = a.x * b.y - a.y * b.x;
+  if (std::fabs(Vec2::Dot(a, b)) > 1e-4f * (a.SqrMagnitude() + b.SqrMagnitude()) || det == 0) return false;
+  bool mirrorX = (det < 0) != flipX;
+  if (det < 0) a = -a;
+  // The software renderer turns copies slowly; triangles are quicker there.
+  if (softwareDevice && std::fabs(a.y) > 1e-5f * std::fabs(a.x)) return false;
+  float d = m[11] - view.position.z;
+  if (d < view.nearClip) return true;
+  float k = focal_ / d;
+  Vec2 size = sprite.Size() * scale;
+  float w = size.x * a.Magnitude() * k, h = size.y * b.Magnitude() * k;
+  float px = mirrorX ? 1 - sprite.pivot.x : sprite.pivot.x;
+  float py = flipY ? sprite.pivot.y : 1 - sprite.pivot.y;  // from the top
+  float cx = view.width * 0.5f + (m[3] - view.position.x) * k;
+  float cy = view.height * 0.5f - (m[7] - view.position.y) * k;
+  float reach = w + h;
+  if (cx + reach < 0 || cy + reach < 0 || cx - reach > view.width || cy - reach > view.height) return true;
+  DrawParams p;
+  p.source = sprite.rect;
+  p.destination = {cx - px * w, cy - py * h, w, h};
+  p.angleDegrees = -std::atan2(a.y, a.x) * Mathf::Rad2Deg;
+  p.pivot = {px, py};
+  p.flipX = mirrorX;
+  p.flipY = flipY;
+  p.color = color;
+  device->Draw(tex, p);
+  ++drawn;
+  return true;
+}
+
 void RenderContext::DrawSprite(const Sprite& sprite, const float m[12], Color color, bool flipX, bool flipY,
                                float scale) {
   if (!sprite.image || color.a <= 0) return;
   const Texture* tex = sprite.image->GetTexture();
   if (!tex) return;
+  if (DrawFlat(*tex, sprite, m, color, flipX, flipY, scale)) return;
   float local[8];
   LocalCorners(sprite, scale, flipX, flipY, local);
   Vec3 corners[4];

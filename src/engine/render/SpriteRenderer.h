@@ -19,6 +19,7 @@ struct RenderContext {
   RenderDevice* device = nullptr;
   ViewProjection view;
   int drawn = 0;  // quads sent this frame
+  bool softwareDevice = false;
   RenderContext(RenderDevice* d, const ViewProjection& v) : device(d), view(v), focal_(v.Focal()) {}
   // A sprite frame placed by a local-to-world matrix (Transform::LocalToWorld layout), scaled by
   // `scale` in its own plane. Culled when off screen or behind the near plane.
@@ -29,6 +30,8 @@ struct RenderContext {
 
  private:
   bool Project(Vec3 world, SDL_FPoint& out) const;
+  bool DrawFlat(const Texture& texture, const Sprite& sprite, const float matrix[12], Color color, bool flipX,
+                bool flipY, float scale);
   void DrawQuad(const Texture& texture, const Vec3 corners[4], const float uv[8], Color color);
   float focal_;
 };
