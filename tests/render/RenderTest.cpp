@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "RenderFixture.h"
 #include "engine/core/App.h"
@@ -325,6 +328,30 @@ TEST_F(RenderFrame, DebugOverlayTogglesWithF1AndDrawsItsSources) {
   engine_.RunFrame(1.0 / 60, {f1});
   EXPECT_EQ(runs, 1);
   DebugDraw::RemoveSource(id);
+}
+
+// The runner draws the sample scene off-screen and writes the frame it was asked for.
+TEST(RenderSample, RunnerScreenshotOfTheSampleSceneIsNotBlank) {
+  std::string file = (std::filesystem::temp_directory_path() / "vw_render_sample.png").string();
+  std::remove(file.c_str());
+  std::string cmd = std::string(VW_EXE_PATH) + " --headless --scene RenderSample --frames 20 --size 320x180" +
+                    " --screenshot 20:" + file + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  SDL_Surface* s = IMG_Load(file.c_str());
+  ASSERT_TRUE(s);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < rgba->h; y += 4)
+    for (int x = 0; x < rgba->w; x += 4) {
+      uint32_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4, 4);
+      colours.insert(v);
+    }
+  EXPECT_EQ(rgba->w, 320);
+  EXPECT_GT(colours.size(), 50u);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+  std::remove(file.c_str());
 }
 
 }  // namespace
