@@ -49,7 +49,6 @@ void RenderModule::OnEngineStart() {
 
 void RenderModule::OnEngineStop() {
   renderers_.clear();
-  order_.clear();
   device_.reset();
 }
 

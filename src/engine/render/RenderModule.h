@@ -44,7 +44,6 @@ class RenderModule : public EngineModule {
  private:
   std::unique_ptr<SdlRenderDevice> device_;
   std::vector<Renderer*> renderers_;
-  std::vector<Renderer*> order_;
   int debugOverlayId_ = 0;
   bool debugOverlay_ = false;
   bool drawing_ = true;
