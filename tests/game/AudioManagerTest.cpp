@@ -1,0 +1,95 @@
+// The sound registry: play and restart, unknown names, the volume rule and the cues.
+#include <string>
+
+#include "GameFixture.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/SoundCues.h"
+#include "game/flow/PlayerController.h"
+
+namespace gametest {
+namespace {
+
+constexpr const char* kAudioScene = R"({"objects": [
+  {"id": 1, "name": "......Player", "components": [{"type": "PlayerController"}]},
+  {"id": 2, "name": "AudioManager", "components": [{"type": "AudioManager", "sounds": [
+    {"name": "Jump", "clip": "sounds/Jump.wav", "volume": 0.8},
+    {"name": "Walking", "clip": "sounds/Walking.wav", "volume": 0.5, "loop": true},
+    {"name": "Sliding", "clip": "sounds/Sliding.wav", "volume": 1, "loop": true},
+    {"name": "City", "clip": "sounds/City.wav", "volume": 1, "loop": true},
+    {"name": "WindStart", "clip": "sounds/WindStart.wav", "volume": 1},
+    {"name": "Jump", "clip": "sounds/Landing.wav", "volume": 0.2}]}]}]})";
+
+class AudioTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Build(kAudioScene);
+    audio = AudioManager::instance;
+    ASSERT_TRUE(audio);
+  }
+  vw::AudioSource& Source(size_t i) { return *audio->sounds[i].source; }
+  AudioManager* audio = nullptr;
+};
+
+TEST_F(AudioTest, EachSoundHasItsOwnSourceAndPlayRestarts) {
+  ASSERT_EQ(audio->GetComponents<vw::AudioSource>().size(), 6u);
+  EXPECT_EQ(Source(0).volume, 0.8f) << "own volume until the rule is applied";
+  EXPECT_TRUE(Source(1).loop);
+  audio->Play("Jump");  // 0.3 s long; the first entry of that name
+  EXPECT_TRUE(audio->played("Jump"));
+  EXPECT_FALSE(Source(5).IsPlaying());
+  Frame(12);  // 0.2 s
+  audio->Play("Jump");
+  Frame(12);
+  EXPECT_TRUE(audio->played("Jump")) << "restarted, so still playing after 0.4 s";
+  Frame(12);
+  EXPECT_FALSE(audio->played("Jump"));
+}
+
+TEST_F(AudioTest, UnknownNamesAreIgnoredAndPlayedLogsEachTime) {
+  audio->Play("jump");
+  audio->Stop("Nope");
+  EXPECT_EQ(CountLog(vw::LogLevel::Info, "sound not found"), 0);
+  EXPECT_FALSE(audio->played("Nope"));
+  EXPECT_FALSE(audio->played("Nope"));
+  EXPECT_EQ(CountLog(vw::LogLevel::Info, "sound not found"), 2);
+  EXPECT_FALSE(audio->played("Jump"));
+  EXPECT_EQ(CountLog(vw::LogLevel::Info, "sound not found"), 2);
+}
+
+TEST_F(AudioTest, VolumeRule) {
+  ActualPlayerModel& m = *References::player->model;
+  m.soundVolume = 50;
+  audio->editSoundVolume();
+  EXPECT_FLOAT_EQ(Source(0).GetVolume(), 0.4f);
+  EXPECT_FLOAT_EQ(Source(1).GetVolume(), 0.25f);
+  audio->Play("City");
+  m.isSound = false;
+  audio->editSoundVolume();
+  for (size_t i = 0; i < audio->sounds.size(); ++i) EXPECT_EQ(Source(i).GetVolume(), 0.0f);
+  EXPECT_TRUE(audio->played("City")) << "muted sounds keep playing silently";
+}
+
+TEST_F(AudioTest, StoppingAndCues) {
+  for (const char* n : {"Walking", "Sliding", "City"}) audio->Play(n);
+  audio->StopSarahSound();
+  EXPECT_FALSE(audio->played("Walking"));
+  EXPECT_FALSE(audio->played("Sliding"));
+  EXPECT_TRUE(audio->played("City"));
+  audio->StopAll();
+  EXPECT_FALSE(audio->played("City"));
+
+  ActualPlayerModel& m = *References::player->model;
+  m.isSound = false;
+  WindStart{}.OnStateEnter();
+  EXPECT_FALSE(audio->played("WindStart"));
+  EXPECT_EQ(Source(4).GetVolume(), 0.0f) << "the rule is applied even when silent";
+  m.isSound = true;
+  m.soundVolume = 100;
+  WindStart{}.OnStateEnter();
+  EXPECT_TRUE(audio->played("WindStart"));
+  EXPECT_EQ(Source(4).GetVolume(), 1.0f);
+}
+
+}  // namespace
+}  // namespace gametest

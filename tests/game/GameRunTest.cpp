@@ -1,0 +1,62 @@
+// The real executable: the first start from an empty data folder, and a jump that starts the game.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GameFixture.h"
+#include "engine/core/Files.h"
+
+namespace gametest {
+namespace {
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("vwgamerun-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  int Run(const std::string& args) {
+    std::string cmd = std::string(VW_EXE_PATH) + " --headless --scene Menus --data-dir '" +
+                      (dir_ / "data").string() + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Read(const std::string& name) {
+    std::string s;
+    vw::Files::ReadText((dir_ / name).string(), s);
+    return s;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(GameRun, FirstStartWritesTheNewRecord) {
+  ASSERT_EQ(Run("--frames 5"), 0) << Read("out.txt");
+  EXPECT_EQ(Read("data/PlayerFile.json"), kNewRecord);
+}
+
+TEST_F(GameRun, AJumpOnTheTitleStartsTheIntro) {
+  ASSERT_TRUE(vw::Files::WriteTextAtomic((dir_ / "script.txt").string(), "4 key tap space\n"));
+  std::string dump = (dir_ / "dump.json").string();
+  ASSERT_EQ(Run("--frames 8 --input '" + (dir_ / "script.txt").string() + "' --dump 3:" + dump +
+                ".3 --dump 8:" + dump),
+            0)
+      << Read("out.txt");
+  auto before = vw::Json::parse(Read("dump.json.3"));
+  auto after = vw::Json::parse(Read("dump.json"));
+  EXPECT_EQ(before["scene"], "Menus");
+  EXPECT_EQ(after["scene"], "GameIntro");
+  EXPECT_EQ(after["buildIndex"], 1);
+  int persistent = 0;
+  for (auto& o : after["objects"])
+    persistent += o["name"] == "......Player" || o["name"] == "InputManger" || o["name"] == "AudioManager";
+  EXPECT_EQ(persistent, 3);
+}
+
+}  // namespace
+}  // namespace gametest
