@@ -123,7 +123,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      std::string name = r.benchmark_name();
+      if (!r.aggregate_name.empty() && r.aggregate_name != "mean") continue;
+      std::string name = r.run_name.function_name;
       times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);

@@ -140,6 +140,17 @@ TEST_F(PhysicsTest, DistanceJointKeepsTheDistanceTakenAtCreation) {
     ASSERT_NEAR(weight->transform->Position().Magnitude(), 3, 0.03f) << i;
   }
   EXPECT_LT(weight->transform->Position().y, -2.5f);
+
+  // Connected later to a body: the distance is taken again, against that body.
+  GameObject* holder = Make("Holder", {0, 1});
+  Body(holder, RigidbodyType2D::Static);
+  dj->connectedBody = holder->GetComponent<Rigidbody2D>();
+  Steps(1);
+  EXPECT_NEAR(dj->Distance(), (weight->transform->Position() - Vec3(0, 1, 0)).Magnitude(), 0.05f);
+  // One set by code stays.
+  dj->SetDistance(1.5f);
+  Steps(60);
+  EXPECT_NEAR((weight->transform->Position() - Vec3(0, 1, 0)).Magnitude(), 1.5f, 0.03f);
 }
 
 TEST_F(PhysicsTest, BadInputIsRefusedWithALogLineAndTheGameGoesOn) {

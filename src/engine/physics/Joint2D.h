@@ -95,7 +95,8 @@ class DistanceJoint2D : public Joint2D {
   VW_COMPONENT(DistanceJoint2D, Joint2D)
  public:
   DistanceJoint2D() { autoConnectedAnchor_ = false; }
-  // 0 (the default): taken from the anchors when the joint is made, and kept from then on.
+  // 0 (the default): taken from the anchors whenever the joint is made (so also when the
+  // connected body changes); a value above 0 set by a file or by code is kept.
   float Distance() const { return distance_; }
   void SetDistance(float distance);
   bool MaxDistanceOnly() const { return maxDistanceOnly_; }
@@ -106,6 +107,7 @@ class DistanceJoint2D : public Joint2D {
 
  private:
   float distance_ = 0;
+  bool distanceSet_ = false;
   bool maxDistanceOnly_ = false;
 };
 

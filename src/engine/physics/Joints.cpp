@@ -172,6 +172,7 @@ void DistanceJoint2D::SetDistance(float distance) {
     return;
   }
   distance_ = distance;
+  distanceSet_ = distance > 0;
   Rebuild();
 }
 
@@ -184,7 +185,7 @@ b2Joint* DistanceJoint2D::Create(PhysicsModule& module, b2Body* own, b2Body* oth
                                  Vec2 localB) {
   b2Vec2 wa = own->GetWorldPoint({localA.x, localA.y});
   b2Vec2 wb = other->GetWorldPoint({localB.x, localB.y});
-  if (distance_ <= 0) distance_ = b2Distance(wa, wb);
+  if (!distanceSet_) distance_ = b2Distance(wa, wb);
   b2DistanceJointDef def;
   def.bodyA = own;
   def.bodyB = other;

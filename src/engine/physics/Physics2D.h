@@ -14,6 +14,8 @@
 // - Calls are delivered after the step, triggers first (Exit, Enter, Stay), then contacts (Exit,
 //   Enter), each in order of the colliders' creation; each call goes to the components of both
 //   colliders' objects and, where a collider's body sits on an ancestor, that object's too.
+// - Box2D moves a body at most 2 units per step, so speeds top out at 100 units per second.
+//   Written-back rotations are about z only.
 // - Layers: the object's layer. content/project.json may hold
 //     "collisionMatrix": [["Player", "Water"], ["Box", "UI"]]
 //   a list of layer-name pairs that do NOT collide (no contacts and no trigger calls). Queries take
