@@ -131,3 +131,23 @@ TEST_F(PhysicsTest, ABodyAddedLaterTakesTheCollidersBelowIt) {
 }
 
 }  // namespace vw::test
+
+namespace vw::test {
+
+TEST_F(PhysicsTest, AnInstantiatedCopyHasItsOwnBodyAndShapes) {
+  GameObject* crate = Make("Crate", {0, 5});
+  auto* rb = Body(crate, RigidbodyType2D::Dynamic, 0);
+  rb->SetMass(3);
+  rb->SetVelocity({1, 0});
+  Box(crate, {2, 1});
+  GameObject* copy = Instantiate(crate, {10, 5, 0}, Quat::Identity());
+  auto* crb = copy->GetComponent<Rigidbody2D>();
+  ASSERT_NE(crb, nullptr);
+  EXPECT_EQ(crb->Mass(), 3);
+  Steps(50);
+  EXPECT_NEAR(copy->transform->Position().x, 11, 0.01f);
+  EXPECT_NEAR(crate->transform->Position().x, 1, 0.01f);
+  EXPECT_EQ(Physics2D::OverlapPoint({11.9f, 5})->gameObject, copy);
+}
+
+}  // namespace vw::test

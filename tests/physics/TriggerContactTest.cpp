@@ -42,6 +42,13 @@ TEST_F(PhysicsTest, TriggerStayComesOncePerPhysicsStep) {
   EXPECT_EQ(c->Count("stay Area"), 7);
   EXPECT_EQ(a->calls.front(), "enter Crate");
   EXPECT_EQ(a->Count("exit Crate"), 0);
+
+  // The state dump shows the body's values.
+  Json dump = DumpScene();
+  std::string text = dump.dump();
+  EXPECT_NE(text.find(R"("bodyType":"Dynamic")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("mass":2)"), std::string::npos);
+  EXPECT_NE(text.find(R"("isTrigger":true)"), std::string::npos);
 }
 
 // A kinematic trigger sweeping past a static collider and past a kinematic one: Box2D pairs
@@ -166,6 +173,40 @@ TEST_F(PhysicsTest, ExitArrivesWhenTheOverlapEndsAbruptly) {
     Destroy(area);
     if (action != DestroyObject) Destroy(crate);
     Steps(1);
+  }
+}
+
+namespace {
+// Switches off whatever enters, and adds a new trigger to its own object while the calls run.
+class Zapper : public Behaviour {
+  VW_COMPONENT(Zapper, Behaviour)
+ public:
+  void OnTriggerEnter2D(Collider2D& other) override {
+    other.SetEnabled(false);
+    gameObject->AddComponent<CircleCollider2D>()->SetIsTrigger(true);
+  }
+};
+}  // namespace
+VW_REGISTER(Zapper) {}
+
+TEST_F(PhysicsTest, HandlersMayDisableCollidersWhileCallsAreDelivered) {
+  GameObject* zap = Make("Zap", {0, 0});
+  Box(zap, {2, 2}, true);
+  zap->AddComponent<Zapper>();
+  std::vector<PhysicsRecorder*> crates;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* c = Make("Crate" + std::to_string(i), {0, 0});
+    Body(c, RigidbodyType2D::Dynamic, 0);
+    Box(c, {0.5f, 0.5f});
+    crates.push_back(Record(c));
+  }
+  Steps(3);
+  for (auto* r : crates) {
+    // Each crate entered, then left as soon as it was switched off; a crate switched off by
+    // an earlier call in the same step never entered at all.
+    EXPECT_EQ(r->Count("enter Zap"), r->Count("exit Zap"));
+    EXPECT_LE(r->Count("enter Zap"), 1);
+    EXPECT_EQ(r->Count("stay Zap"), 0);
   }
 }
 

@@ -595,26 +595,21 @@ void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
     while (i < triggers_.size() || j < current.size()) {
       if (j == current.size() || (i < triggers_.size() && std::tie(triggers_[i].a, triggers_[i].b) <
                                                               std::tie(current[j].a, current[j].b))) {
-        if (triggers_[i].entered) exits.push_back(triggers_[i]);
+        if (triggers_[i].enteredA || triggers_[i].enteredB) exits.push_back(triggers_[i]);
         ++i;
       } else if (i == triggers_.size() ||
                  std::tie(current[j].a, current[j].b) < std::tie(triggers_[i].a, triggers_[i].b)) {
         ++j;
       } else {
-        current[j].entered = triggers_[i].entered;
+        current[j].enteredA = triggers_[i].enteredA;
+        current[j].enteredB = triggers_[i].enteredB;
         ++i;
         ++j;
       }
     }
   }
   triggers_ = std::move(current);
-  for (TriggerPair& p : exits) {
-    Collider2D* a = p.ca.Get();
-    Collider2D* b = p.cb.Get();
-    if (!a || !b) continue;
-    SendTrigger(2, a, b);
-    SendTrigger(2, b, a);
-  }
+  for (TriggerPair& p : exits) SendTriggerExit(p);
   std::vector<Key> keys;
   keys.reserve(triggers_.size());
   for (const TriggerPair& p : triggers_) keys.push_back({p.a, p.b});
@@ -624,14 +619,35 @@ void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
     Collider2D* a = p->ca.Get();
     Collider2D* b = p->cb.Get();
     if (!a || !b) continue;
-    if (!p->entered) {
-      p->entered = true;
+    // A handler may end the pair (or this very pair) at any call; look it up again each time.
+    if (!p->enteredA) {
+      p->enteredA = true;
       SendTrigger(0, a, b);
-      if (FindTrigger(k)) SendTrigger(0, b, a);
+    }
+    if ((p = FindTrigger(k)) && !p->enteredB) {
+      p->enteredB = true;
+      SendTrigger(0, b, a);
     }
     if (FindTrigger(k)) SendTrigger(1, a, b);
     if (FindTrigger(k)) SendTrigger(1, b, a);
   }
+}
+
+void PhysicsModule::SendTriggerExit(const TriggerPair& p) {
+  Collider2D* a = p.ca.Get();
+  Collider2D* b = p.cb.Get();
+  if (!a || !b) return;
+  if (p.enteredA) SendTrigger(2, a, b);
+  if (p.enteredB) SendTrigger(2, b, a);
+}
+
+void PhysicsModule::SendCollisionExit(ContactPair& p) {
+  Collider2D* a = p.ca.Get();
+  Collider2D* b = p.cb.Get();
+  if (!a || !b) return;
+  p.points.clear();
+  if (p.enteredA) SendCollision(false, a, b, p, true);
+  if (p.enteredB) SendCollision(false, b, a, p, false);
 }
 
 void PhysicsModule::ExitAllPairs(Collider2D* c) {
@@ -639,7 +655,7 @@ void PhysicsModule::ExitAllPairs(Collider2D* c) {
   std::vector<TriggerPair> gone;
   for (auto it = triggers_.begin(); it != triggers_.end();) {
     if (it->a == id || it->b == id) {
-      if (it->entered) gone.push_back(*it);
+      if (it->enteredA || it->enteredB) gone.push_back(*it);
       it = triggers_.erase(it);
     } else {
       ++it;
@@ -648,27 +664,14 @@ void PhysicsModule::ExitAllPairs(Collider2D* c) {
   std::vector<ContactPair> ended;
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     if (it->first.first == id || it->first.second == id) {
-      if (it->second.entered) ended.push_back(it->second);
+      if (it->second.enteredA || it->second.enteredB) ended.push_back(it->second);
       it = contacts_.erase(it);
     } else {
       ++it;
     }
   }
-  for (TriggerPair& p : gone) {
-    Collider2D* a = p.ca.Get();
-    Collider2D* b = p.cb.Get();
-    if (!a || !b) continue;
-    SendTrigger(2, a, b);
-    SendTrigger(2, b, a);
-  }
-  for (ContactPair& p : ended) {
-    Collider2D* a = p.ca.Get();
-    Collider2D* b = p.cb.Get();
-    if (!a || !b) continue;
-    p.points.clear();
-    SendCollision(false, a, b, p, true);
-    SendCollision(false, b, a, p, false);
-  }
+  for (TriggerPair& p : gone) SendTriggerExit(p);
+  for (ContactPair& p : ended) SendCollisionExit(p);
 }
 
 // ---- contacts
@@ -685,7 +688,7 @@ void PhysicsModule::BeginContact(b2Contact* contact) {
     p.ca = a;
     p.cb = b;
   }
-  if (++p.touching == 1 && !p.entered) {
+  if (++p.touching == 1 && !p.enteredA && !p.enteredB) {
     b2WorldManifold wm;
     contact->GetWorldManifold(&wm);
     b2Vec2 n = swapped ? -wm.normal : wm.normal;
@@ -748,31 +751,28 @@ void PhysicsModule::DeliverContacts() {
     auto it = contacts_.find(k);
     if (it == contacts_.end()) continue;
     ContactPair& p = it->second;
+    bool entered = p.enteredA || p.enteredB;
     if (p.touching > 0) {
-      if (!p.entered) enters.push_back(k);
+      if (!entered) enters.push_back(k);
     } else {
-      if (p.entered) exits.push_back(p);
+      if (entered) exits.push_back(p);
       contacts_.erase(it);
     }
   }
-  for (ContactPair& p : exits) {
-    Collider2D* a = p.ca.Get();
-    Collider2D* b = p.cb.Get();
-    if (!a || !b) continue;
-    p.points.clear();
-    SendCollision(false, a, b, p, true);
-    SendCollision(false, b, a, p, false);
-  }
+  for (ContactPair& p : exits) SendCollisionExit(p);
   for (const Key& k : enters) {
     auto it = contacts_.find(k);
-    if (it == contacts_.end() || it->second.entered || it->second.touching == 0) continue;
-    it->second.entered = true;
+    if (it == contacts_.end() || it->second.enteredA || it->second.touching == 0) continue;
+    it->second.enteredA = true;
     ContactPair copy = it->second;
     Collider2D* a = copy.ca.Get();
     Collider2D* b = copy.cb.Get();
     if (!a || !b) continue;
     SendCollision(true, a, b, copy, true);
-    if (contacts_.count(k)) SendCollision(true, b, a, copy, false);
+    it = contacts_.find(k);  // a handler may have ended it
+    if (it == contacts_.end()) continue;
+    it->second.enteredB = true;
+    SendCollision(true, b, a, copy, false);
   }
 }
 

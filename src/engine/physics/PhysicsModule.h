@@ -76,12 +76,12 @@ class PhysicsModule : public EngineModule {
   struct TriggerPair {
     uint64_t a = 0, b = 0;
     Ref<Collider2D> ca, cb;
-    bool entered = false;
+    bool enteredA = false, enteredB = false;  // each side's Enter went out
   };
   struct ContactPair {
     Ref<Collider2D> ca, cb;
     int touching = 0;
-    bool entered = false;
+    bool enteredA = false, enteredB = false;
     Vec2 relativeVelocity;               // b's minus a's
     std::vector<ContactPoint2D> points;  // normals point from a toward b
   };
@@ -96,6 +96,8 @@ class PhysicsModule : public EngineModule {
   void DeliverContacts();
   TriggerPair* FindTrigger(Key k);
   void SendTrigger(int kind, Collider2D* self, Collider2D* other);
+  void SendTriggerExit(const TriggerPair& p);
+  void SendCollisionExit(ContactPair& p);
   void SendCollision(bool enter, Collider2D* self, Collider2D* other, const ContactPair& p, bool selfIsA);
 
   std::unique_ptr<b2World> world_;
