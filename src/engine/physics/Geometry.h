@@ -1,0 +1,20 @@
+#pragma once
+// Outline checks and convex splitting, so that no shape Box2D would reject ever reaches it.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace vw::physics_detail {
+
+// Shortest edge Box2D keeps apart (its linear slop).
+inline constexpr float kMinEdge = 0.005f;
+
+// Splits a simple closed outline into convex pieces of at most 8 vertices (counter-clockwise).
+// False with a reason for fewer than 3 distinct points, no area, or a self-crossing outline.
+bool ConvexPieces(std::vector<Vec2> outline, std::vector<std::vector<Vec2>>& pieces, std::string& why);
+
+// Whether Box2D's polygon setup accepts these points as they are.
+bool PolygonSafe(const std::vector<Vec2>& points);
+
+}  // namespace vw::physics_detail

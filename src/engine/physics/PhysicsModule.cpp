@@ -1,0 +1,894 @@
+#include "engine/physics/PhysicsModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Geometry.h"
+
+namespace vw {
+
+using physics_detail::Affine;
+using physics_detail::ShapeDesc;
+
+namespace {
+
+PhysicsModule* g_current = nullptr;
+
+Collider2D* ColliderOf(b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+class Filter final : public b2ContactFilter {
+ public:
+  explicit Filter(PhysicsModule& m) : m_(m) {}
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return m_.ShouldCollide(a, b); }
+
+ private:
+  PhysicsModule& m_;
+};
+
+class Listener final : public b2ContactListener {
+ public:
+  explicit Listener(PhysicsModule& m) : m_(m) {}
+  void BeginContact(b2Contact* c) override { m_.BeginContact(c); }
+  void EndContact(b2Contact* c) override { m_.EndContact(c); }
+
+ private:
+  PhysicsModule& m_;
+};
+
+class Destruction final : public b2DestructionListener {
+ public:
+  explicit Destruction(PhysicsModule& m) : m_(m) {}
+  void SayGoodbye(b2Joint* j) override { m_.JointGoodbye(j); }
+  void SayGoodbye(b2Fixture*) override {}
+
+ private:
+  PhysicsModule& m_;
+};
+
+struct Pose {
+  b2Vec2 p;
+  float angle;  // radians
+};
+
+bool Finite(b2Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+Pose PoseOf(const Transform* t) {
+  Vec3 p = t->Position();
+  return {{p.x, p.y}, t->Rotation().ZAngle() * Mathf::Deg2Rad};
+}
+
+// The collider's local frame seen from a body frame at `pose`.
+Affine RelativeAffine(const Transform* t, const Pose& pose) {
+  float m[12];
+  t->LocalToWorld(m);
+  float cs = std::cos(-pose.angle), sn = std::sin(-pose.angle);
+  Affine r;
+  r.a = cs * m[0] - sn * m[4];
+  r.b = cs * m[1] - sn * m[5];
+  r.c = sn * m[0] + cs * m[4];
+  r.d = sn * m[1] + cs * m[5];
+  float dx = m[3] - pose.p.x, dy = m[7] - pose.p.y;
+  r.tx = cs * dx - sn * dy;
+  r.ty = sn * dx + cs * dy;
+  return r;
+}
+
+int Depth(const Transform* t) {
+  int d = 0;
+  for (const Transform* p = t->Parent(); p; p = p->Parent()) ++d;
+  return d;
+}
+
+}  // namespace
+
+VW_REGISTER_MODULE(PhysicsModule, 100)
+
+PhysicsModule::PhysicsModule() {
+  world_ = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
+  filter_ = std::make_unique<Filter>(*this);
+  listener_ = std::make_unique<Listener>(*this);
+  destruction_ = std::make_unique<Destruction>(*this);
+  world_->SetContactFilter(filter_.get());
+  world_->SetContactListener(listener_.get());
+  world_->SetDestructionListener(destruction_.get());
+  b2BodyDef def;
+  ground_ = world_->CreateBody(&def);
+  for (auto& row : matrix_) row = 0xffffffffu;
+  g_current = this;
+}
+
+PhysicsModule::~PhysicsModule() {
+  if (g_current == this) g_current = nullptr;
+}
+
+PhysicsModule* PhysicsModule::Current() {
+  return g_current;
+}
+
+void PhysicsModule::OnEngineStart() {
+  g_current = this;
+  LoadCollisionMatrix();
+}
+
+void PhysicsModule::OnEngineStop() {
+  // Every component has left by now; the world goes with the module.
+  if (g_current == this) g_current = nullptr;
+}
+
+void PhysicsModule::OnPhysicsStep() {
+  Step();
+}
+
+std::string PhysicsModule::Where(const Component* c) {
+  return c->Type().name + " on " + (c->gameObject ? c->gameObject->Path() : std::string("?"));
+}
+
+// ---- layers
+
+void PhysicsModule::SetLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  uint32_t ba = 1u << b, bb = 1u << a;
+  matrix_[a] = collide ? (matrix_[a] | ba) : (matrix_[a] & ~ba);
+  matrix_[b] = collide ? (matrix_[b] | bb) : (matrix_[b] & ~bb);
+  for (Collider2D* c : colliders_)
+    for (b2Fixture* f : c->fixtures_) f->Refilter();
+}
+
+void PhysicsModule::LoadCollisionMatrix() {
+  for (auto& row : matrix_) row = 0xffffffffu;
+  const ProjectSettings& settings = ProjectSettings::Get();
+  if (!settings.raw.is_object() || !settings.raw.contains("collisionMatrix")) return;
+  const Json& m = settings.raw["collisionMatrix"];
+  if (!m.is_array()) {
+    Log::Error("project settings: collisionMatrix: expected a list of [layer, layer] pairs");
+    return;
+  }
+  for (const Json& pair : m) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+      Log::Error("project settings: collisionMatrix: expected a [layer, layer] pair, got " +
+                 DescribeJson(pair));
+      continue;
+    }
+    int a = settings.LayerIndex(pair[0].get<std::string>());
+    int b = settings.LayerIndex(pair[1].get<std::string>());
+    if (a < 0 || b < 0) {
+      Log::Error("project settings: collisionMatrix: unknown layer in " + DescribeJson(pair));
+      continue;
+    }
+    SetLayersCollide(a, b, false);
+  }
+}
+
+bool PhysicsModule::ShouldCollide(b2Fixture* a, b2Fixture* b) const {
+  // Trigger overlaps are found by the module itself, so sensors never make Box2D contacts.
+  if (a->IsSensor() || b->IsSensor()) return false;
+  Collider2D* ca = ColliderOf(a);
+  Collider2D* cb = ColliderOf(b);
+  if (!ca || !cb) return false;
+  return LayersCollide(ca->gameObject->layer, cb->gameObject->layer);
+}
+
+// ---- bodies
+
+void PhysicsModule::AddBody(Rigidbody2D* rb) {
+  if (rb->body_) return;
+  Pose pose = PoseOf(rb->transform);
+  if (!Finite(pose.p) || !std::isfinite(pose.angle)) {
+    Log::Error(Where(rb) + ": the position is not a finite number; the body starts at the origin");
+    pose = {{0, 0}, 0};
+  }
+  b2BodyDef def;
+  def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+             : rb->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                           : b2_staticBody;
+  def.position = pose.p;
+  def.angle = pose.angle;
+  def.linearVelocity = {rb->velocity_.x, rb->velocity_.y};
+  def.angularVelocity = rb->freezeRotation_ ? 0.0f : rb->angularVelocity_ * Mathf::Deg2Rad;
+  def.gravityScale = rb->gravityScale_;
+  def.linearDamping = rb->drag_;
+  def.angularDamping = rb->angularDrag_;
+  def.fixedRotation = rb->freezeRotation_;
+  def.enabled = rb->simulated_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+  rb->body_ = world_->CreateBody(&def);
+  rb->syncedVersion_ = rb->transform->Version();
+  rb->lastX_ = pose.p.x;
+  rb->lastY_ = pose.p.y;
+  rb->lastAngle_ = pose.angle;
+  bodies_.push_back(rb);
+  // Colliders below that belonged to a body further up (or to none) come to this one.
+  for (Collider2D* c : rb->gameObject->GetComponentsInChildren<Collider2D>(false))
+    if (c->live_) ResolveOwner(c);
+  rb->ApplyMass();
+}
+
+void PhysicsModule::RemoveBody(Rigidbody2D* rb) {
+  if (!rb->body_) return;
+  b2Body* body = rb->body_;
+  rb->velocity_ = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
+  rb->angularVelocity_ = body->GetAngularVelocity() * Mathf::Rad2Deg;
+  std::vector<Collider2D*> former = rb->colliders_;
+  for (Collider2D* c : former) {
+    for (b2Fixture* f : c->fixtures_) body->DestroyFixture(f);
+    c->fixtures_.clear();
+    c->shapes_.clear();
+    c->rb_ = nullptr;
+    c->body_ = nullptr;
+  }
+  rb->colliders_.clear();
+  world_->DestroyBody(body);  // joints on it say goodbye and wait for a body again
+  rb->body_ = nullptr;
+  rb->hasMove_ = false;
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+  for (Collider2D* c : former)
+    if (c->live_ && c->gameObject->ActiveInHierarchy() && !c->IsDestroyPending()) ResolveOwner(c);
+}
+
+void PhysicsModule::SyncBody(Rigidbody2D* rb) {
+  if (!rb->body_) return;
+  uint64_t v = rb->transform->Version();
+  if (v == rb->syncedVersion_) return;
+  rb->syncedVersion_ = v;
+  Pose pose = PoseOf(rb->transform);
+  if (!Finite(pose.p) || !std::isfinite(pose.angle)) {
+    if (!rb->badPoseLogged_)
+      Log::Error(Where(rb) +
+                 ": the transform was moved to a position that is not a finite number; the body stays");
+    rb->badPoseLogged_ = true;
+    return;
+  }
+  rb->badPoseLogged_ = false;
+  b2Body* b = rb->body_;
+  if (b->GetPosition().x == pose.p.x && b->GetPosition().y == pose.p.y && b->GetAngle() == pose.angle) return;
+  b->SetTransform(pose.p, pose.angle);
+  if (b->GetType() != b2_staticBody) b->SetAwake(true);
+  rb->lastX_ = pose.p.x;
+  rb->lastY_ = pose.p.y;
+  rb->lastAngle_ = pose.angle;
+}
+
+// ---- colliders
+
+void PhysicsModule::AddCollider(Collider2D* c) {
+  if (c->live_) return;
+  c->live_ = true;
+  c->cachedLayer_ = c->gameObject->layer;
+  colliders_.push_back(c);
+  ResolveOwner(c);
+}
+
+void PhysicsModule::RemoveCollider(Collider2D* c) {
+  if (!c->live_) return;
+  ExitAllPairs(c);
+  if (c->body_)
+    for (b2Fixture* f : c->fixtures_) c->body_->DestroyFixture(f);
+  c->fixtures_.clear();
+  c->shapes_.clear();
+  if (c->rb_) {
+    auto& list = c->rb_->colliders_;
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    c->rb_->ApplyMass();
+  }
+  if (c->holder_) world_->DestroyBody(c->holder_);
+  c->holder_ = nullptr;
+  c->rb_ = nullptr;
+  c->body_ = nullptr;
+  c->live_ = false;
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+}
+
+void PhysicsModule::ResolveOwner(Collider2D* c) {
+  Rigidbody2D* owner = nullptr;
+  for (Transform* t = c->transform; t && !owner; t = t->Parent()) {
+    Rigidbody2D* rb = t->gameObject->GetComponent<Rigidbody2D>();
+    if (rb && rb->body_) owner = rb;
+  }
+  c->cachedVersion_ = c->transform->Version();
+  if (c->body_ && owner == c->rb_ && (owner || c->holder_)) {
+    if (!owner) {
+      Pose pose = PoseOf(c->transform);
+      if (Finite(pose.p) && std::isfinite(pose.angle)) c->holder_->SetTransform(pose.p, pose.angle);
+    }
+    RebuildCollider(c);
+    return;
+  }
+  // Move to the new owner.
+  if (c->body_)
+    for (b2Fixture* f : c->fixtures_) c->body_->DestroyFixture(f);
+  c->fixtures_.clear();
+  c->shapes_.clear();
+  if (c->rb_) {
+    auto& list = c->rb_->colliders_;
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    c->rb_->ApplyMass();
+  }
+  c->rb_ = owner;
+  if (owner) {
+    if (c->holder_) world_->DestroyBody(c->holder_);
+    c->holder_ = nullptr;
+    owner->colliders_.push_back(c);
+    c->body_ = owner->body_;
+  } else {
+    Pose pose = PoseOf(c->transform);
+    if (!Finite(pose.p) || !std::isfinite(pose.angle)) pose = {{0, 0}, 0};
+    if (!c->holder_) {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = pose.p;
+      def.angle = pose.angle;
+      c->holder_ = world_->CreateBody(&def);
+    } else {
+      c->holder_->SetTransform(pose.p, pose.angle);
+    }
+    c->body_ = c->holder_;
+  }
+  RebuildCollider(c);
+}
+
+void PhysicsModule::RebuildCollider(Collider2D* c) {
+  if (!c->live_ || !c->body_) return;
+  Pose pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
+  std::vector<ShapeDesc> shapes;
+  std::string error;
+  bool ok = Finite(pose.p) && std::isfinite(pose.angle);
+  if (!ok) error = "the position is not a finite number";
+  if (ok) ok = c->BuildShapes(RelativeAffine(c->transform, pose), shapes, error);
+  if (ok) {
+    for (const ShapeDesc& s : shapes) {
+      for (Vec2 p : s.points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) ok = false;
+      if (s.kind == ShapeDesc::Polygon && !physics_detail::PolygonSafe(s.points)) ok = false;
+      if (s.kind == ShapeDesc::Circle && !(s.radius > 0 && std::isfinite(s.radius))) ok = false;
+    }
+    if (!ok) error = "the shape collapses at the object's scale";
+  }
+  if (!ok) {
+    if (error != c->lastError_) Log::Error(Where(c) + ": " + error + "; the collider has no shape");
+    c->lastError_ = error;
+    shapes.clear();
+  } else {
+    c->lastError_.clear();
+    if (shapes == c->shapes_ && !c->fixtures_.empty()) return;
+  }
+  for (b2Fixture* f : c->fixtures_) c->body_->DestroyFixture(f);
+  c->fixtures_.clear();
+  c->shapes_ = shapes;
+  for (const ShapeDesc& s : shapes) {
+    b2FixtureDef def;
+    def.friction = c->friction_;
+    def.restitution = c->bounciness_;
+    def.density = c->isTrigger_ ? 0.0f : 1.0f;
+    def.isSensor = c->isTrigger_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    b2EdgeShape edge;
+    if (s.kind == ShapeDesc::Circle) {
+      circle.m_p = {s.points[0].x, s.points[0].y};
+      circle.m_radius = s.radius;
+      def.shape = &circle;
+    } else if (s.kind == ShapeDesc::Polygon) {
+      b2Vec2 pts[b2_maxPolygonVertices];
+      int n = static_cast<int>(std::min<size_t>(s.points.size(), b2_maxPolygonVertices));
+      for (int i = 0; i < n; ++i)
+        pts[i] = {s.points[static_cast<size_t>(i)].x, s.points[static_cast<size_t>(i)].y};
+      polygon.Set(pts, n);
+      def.shape = &polygon;
+    } else {
+      edge.SetTwoSided({s.points[0].x, s.points[0].y}, {s.points[1].x, s.points[1].y});
+      def.shape = &edge;
+    }
+    c->fixtures_.push_back(c->body_->CreateFixture(&def));
+  }
+  if (c->rb_) c->rb_->ApplyMass();
+}
+
+void PhysicsModule::SyncCollider(Collider2D* c) {
+  if (c->gameObject->layer != c->cachedLayer_) {
+    c->cachedLayer_ = c->gameObject->layer;
+    for (b2Fixture* f : c->fixtures_) f->Refilter();
+  }
+  if (c->transform->Version() == c->cachedVersion_) return;
+  ResolveOwner(c);
+}
+
+void PhysicsModule::SyncTransforms() {
+  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+  for (size_t i = 0; i < joints_.size(); ++i) {
+    Joint2D* j = joints_[i];
+    if (j->joint_) {
+      Rigidbody2D* want = j->connectedBody.Get();
+      bool same = want ? want == j->builtWith_.Get() : j->builtWithWorld_;
+      if (same) continue;
+      DestroyJoint(j);
+    }
+    TryCreateJoint(j);
+  }
+}
+
+// ---- the step
+
+void PhysicsModule::Step() {
+  SyncTransforms();
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMove_ || !rb->body_) continue;
+    b2Body* b = rb->body_;
+    rb->savedVelocity_ = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+    b2Vec2 target{rb->moveTarget_.x, rb->moveTarget_.y};
+    b->SetLinearVelocity((1.0f / kStep) * (target - b->GetPosition()));
+    b->SetAwake(true);
+  }
+  stepping_ = true;
+  world_->Step(kStep, kVelocityIterations, kPositionIterations);
+  stepping_ = false;
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMove_ || !rb->body_) continue;
+    rb->hasMove_ = false;
+    b2Body* b = rb->body_;
+    if (b->GetType() == b2_kinematicBody)
+      b->SetTransform({rb->moveTarget_.x, rb->moveTarget_.y}, b->GetAngle());
+    b->SetLinearVelocity({rb->savedVelocity_.x, rb->savedVelocity_.y});
+  }
+  WriteBack();
+  std::vector<TriggerPair> current;
+  FindTriggerPairs(current);
+  DeliverTriggers(current);
+  DeliverContacts();
+}
+
+void PhysicsModule::WriteBack() {
+  scratchBodies_.clear();
+  bool nested = false;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* b = rb->body_;
+    if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    const b2Vec2& p = b->GetPosition();
+    if (p.x == rb->lastX_ && p.y == rb->lastY_ && b->GetAngle() == rb->lastAngle_) continue;
+    scratchBodies_.push_back(rb);
+    if (rb->transform->Parent()) nested = true;
+  }
+  // Parents first, so a child's local pose is taken against its parent's new pose.
+  if (nested)
+    std::stable_sort(scratchBodies_.begin(), scratchBodies_.end(), [](Rigidbody2D* a, Rigidbody2D* b) {
+      return Depth(a->transform) < Depth(b->transform);
+    });
+  for (Rigidbody2D* rb : scratchBodies_) {
+    b2Body* b = rb->body_;
+    const b2Vec2& p = b->GetPosition();
+    Transform* t = rb->transform;
+    float z = t->Position().z;
+    t->SetPosition({p.x, p.y, z});
+    if (b->GetAngle() != rb->lastAngle_) t->SetRotation(Quat::Euler(0, 0, b->GetAngle() * Mathf::Rad2Deg));
+    rb->lastX_ = p.x;
+    rb->lastY_ = p.y;
+    rb->lastAngle_ = b->GetAngle();
+    uint64_t v = t->Version();
+    rb->syncedVersion_ = v;
+    for (Collider2D* c : rb->colliders_)
+      if (c->transform == t) c->cachedVersion_ = v;
+  }
+}
+
+// ---- triggers
+
+namespace {
+struct TriggerQuery final : b2QueryCallback {
+  const PhysicsModule* module = nullptr;
+  Collider2D* self = nullptr;
+  b2Fixture* fixture = nullptr;
+  int32 child = 0;
+  std::vector<std::pair<uint64_t, std::pair<Collider2D*, Collider2D*>>>* out = nullptr;
+  bool ReportFixture(b2Fixture* g) override {
+    Collider2D* other = ColliderOf(g);
+    if (!other || other == self || other->IsDestroyPending()) return true;
+    b2Body* ba = fixture->GetBody();
+    b2Body* bb = g->GetBody();
+    if (ba == bb) return true;
+    if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return true;
+    // Two triggers: the pair is found from the older one's side.
+    if (other->IsTrigger() && other->InstanceId() < self->InstanceId()) return true;
+    if (!module->LayersCollide(self->gameObject->layer, other->gameObject->layer)) return true;
+    const b2Shape* sa = fixture->GetShape();
+    const b2Shape* sb = g->GetShape();
+    for (int32 i = 0; i < sb->GetChildCount(); ++i)
+      if (b2TestOverlap(sa, child, sb, i, ba->GetTransform(), bb->GetTransform())) {
+        out->push_back({0, {self, other}});
+        break;
+      }
+    return true;
+  }
+};
+}  // namespace
+
+void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
+  std::vector<std::pair<uint64_t, std::pair<Collider2D*, Collider2D*>>> found;
+  TriggerQuery q;
+  q.module = this;
+  q.out = &found;
+  for (Collider2D* c : colliders_) {
+    // A collider destroyed this frame leaves its pairs at the next step, while it still exists.
+    if (!c->isTrigger_ || c->fixtures_.empty() || !c->body_->IsEnabled() || c->IsDestroyPending()) continue;
+    q.self = c;
+    for (b2Fixture* f : c->fixtures_) {
+      q.fixture = f;
+      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+        q.child = i;
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, c->body_->GetTransform(), i);
+        world_->QueryAABB(&q, box);
+      }
+    }
+  }
+  out.reserve(found.size());
+  for (auto& [unused, pr] : found) {
+    (void)unused;
+    Collider2D* a = pr.first;
+    Collider2D* b = pr.second;
+    if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
+    TriggerPair p;
+    p.a = a->InstanceId();
+    p.b = b->InstanceId();
+    p.ca = a;
+    p.cb = b;
+    out.push_back(std::move(p));
+  }
+  std::sort(out.begin(), out.end(), [](const TriggerPair& x, const TriggerPair& y) {
+    return std::tie(x.a, x.b) < std::tie(y.a, y.b);
+  });
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; }),
+            out.end());
+}
+
+PhysicsModule::TriggerPair* PhysicsModule::FindTrigger(Key k) {
+  auto it = std::lower_bound(triggers_.begin(), triggers_.end(), k, [](const TriggerPair& p, const Key& key) {
+    return std::tie(p.a, p.b) < std::tie(key.first, key.second);
+  });
+  if (it == triggers_.end() || it->a != k.first || it->b != k.second) return nullptr;
+  return &*it;
+}
+
+namespace {
+// Components that receive the calls of a collider: its object's and, when its body sits on an
+// ancestor, that object's too.
+void Recipients(Collider2D* self, std::vector<Component*>& out) {
+  out.clear();
+  auto add = [&](GameObject* go) {
+    if (!go->ActiveInHierarchy() || go->IsDestroyPending()) return;
+    for (auto& c : go->Components()) out.push_back(c.get());
+  };
+  add(self->gameObject);
+  if (Rigidbody2D* rb = self->AttachedRigidbody())
+    if (rb->gameObject != self->gameObject) add(rb->gameObject);
+}
+bool Receives(const Component* c) {
+  return c->IsActiveAndEnabled() && !c->IsDestroyPending();
+}
+}  // namespace
+
+void PhysicsModule::SendTrigger(int kind, Collider2D* self, Collider2D* other) {
+  std::vector<Component*> list;
+  Recipients(self, list);
+  for (Component* c : list) {
+    if (!Receives(c)) continue;
+    if (kind == 0)
+      c->OnTriggerEnter2D(*other);
+    else if (kind == 1)
+      c->OnTriggerStay2D(*other);
+    else
+      c->OnTriggerExit2D(*other);
+  }
+}
+
+void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
+  std::vector<TriggerPair> exits;
+  {
+    size_t i = 0, j = 0;
+    while (i < triggers_.size() || j < current.size()) {
+      if (j == current.size() || (i < triggers_.size() && std::tie(triggers_[i].a, triggers_[i].b) <
+                                                              std::tie(current[j].a, current[j].b))) {
+        if (triggers_[i].enteredA || triggers_[i].enteredB) exits.push_back(triggers_[i]);
+        ++i;
+      } else if (i == triggers_.size() ||
+                 std::tie(current[j].a, current[j].b) < std::tie(triggers_[i].a, triggers_[i].b)) {
+        ++j;
+      } else {
+        current[j].enteredA = triggers_[i].enteredA;
+        current[j].enteredB = triggers_[i].enteredB;
+        ++i;
+        ++j;
+      }
+    }
+  }
+  triggers_ = std::move(current);
+  for (TriggerPair& p : exits) SendTriggerExit(p);
+  std::vector<Key> keys;
+  keys.reserve(triggers_.size());
+  for (const TriggerPair& p : triggers_) keys.push_back({p.a, p.b});
+  for (const Key& k : keys) {
+    TriggerPair* p = FindTrigger(k);
+    if (!p) continue;
+    Collider2D* a = p->ca.Get();
+    Collider2D* b = p->cb.Get();
+    if (!a || !b) continue;
+    // A handler may end the pair (or this very pair) at any call; look it up again each time.
+    if (!p->enteredA) {
+      p->enteredA = true;
+      SendTrigger(0, a, b);
+    }
+    if ((p = FindTrigger(k)) && !p->enteredB) {
+      p->enteredB = true;
+      SendTrigger(0, b, a);
+    }
+    if (FindTrigger(k)) SendTrigger(1, a, b);
+    if (FindTrigger(k)) SendTrigger(1, b, a);
+  }
+}
+
+void PhysicsModule::SendTriggerExit(const TriggerPair& p) {
+  Collider2D* a = p.ca.Get();
+  Collider2D* b = p.cb.Get();
+  if (!a || !b) return;
+  if (p.enteredA) SendTrigger(2, a, b);
+  if (p.enteredB) SendTrigger(2, b, a);
+}
+
+void PhysicsModule::SendCollisionExit(ContactPair& p) {
+  Collider2D* a = p.ca.Get();
+  Collider2D* b = p.cb.Get();
+  if (!a || !b) return;
+  p.points.clear();
+  if (p.enteredA) SendCollision(false, a, b, p, true);
+  if (p.enteredB) SendCollision(false, b, a, p, false);
+}
+
+void PhysicsModule::ExitAllPairs(Collider2D* c) {
+  uint64_t id = c->InstanceId();
+  std::vector<TriggerPair> gone;
+  for (auto it = triggers_.begin(); it != triggers_.end();) {
+    if (it->a == id || it->b == id) {
+      if (it->enteredA || it->enteredB) gone.push_back(*it);
+      it = triggers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::vector<ContactPair> ended;
+  for (auto it = contacts_.begin(); it != contacts_.end();) {
+    if (it->first.first == id || it->first.second == id) {
+      if (it->second.enteredA || it->second.enteredB) ended.push_back(it->second);
+      it = contacts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (TriggerPair& p : gone) SendTriggerExit(p);
+  for (ContactPair& p : ended) SendCollisionExit(p);
+}
+
+// ---- contacts
+
+void PhysicsModule::BeginContact(b2Contact* contact) {
+  Collider2D* a = ColliderOf(contact->GetFixtureA());
+  Collider2D* b = ColliderOf(contact->GetFixtureB());
+  if (!a || !b || a == b) return;
+  bool swapped = a->InstanceId() > b->InstanceId();
+  if (swapped) std::swap(a, b);
+  Key key{a->InstanceId(), b->InstanceId()};
+  ContactPair& p = contacts_[key];
+  if (!p.ca) {
+    p.ca = a;
+    p.cb = b;
+  }
+  if (++p.touching == 1 && !p.enteredA && !p.enteredB) {
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    b2Vec2 n = swapped ? -wm.normal : wm.normal;
+    p.points.clear();
+    int count = contact->GetManifold()->pointCount;
+    for (int i = 0; i < count; ++i) p.points.push_back({{wm.points[i].x, wm.points[i].y}, {n.x, n.y}});
+    b2Body* ba = (swapped ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
+    b2Body* bb = (swapped ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
+    b2Vec2 at = count > 0 ? wm.points[0] : ba->GetWorldCenter();
+    b2Vec2 rv = bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
+    p.relativeVelocity = {rv.x, rv.y};
+  }
+  contactChanges_.push_back(key);
+}
+
+void PhysicsModule::EndContact(b2Contact* contact) {
+  Collider2D* a = ColliderOf(contact->GetFixtureA());
+  Collider2D* b = ColliderOf(contact->GetFixtureB());
+  if (!a || !b) return;
+  if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
+  Key key{a->InstanceId(), b->InstanceId()};
+  auto it = contacts_.find(key);
+  if (it == contacts_.end()) return;
+  if (it->second.touching > 0) --it->second.touching;
+  contactChanges_.push_back(key);
+}
+
+void PhysicsModule::SendCollision(bool enter, Collider2D* self, Collider2D* other, const ContactPair& p,
+                                  bool selfIsA) {
+  Collision2D col;
+  col.collider = other;
+  col.otherCollider = self;
+  col.gameObject = other->gameObject;
+  col.rigidbody = other->AttachedRigidbody();
+  col.otherRigidbody = self->AttachedRigidbody();
+  col.relativeVelocity = selfIsA ? p.relativeVelocity : -p.relativeVelocity;
+  if (enter)
+    for (const ContactPoint2D& cp : p.points)
+      col.contacts.push_back({cp.point, selfIsA ? -cp.normal : cp.normal});
+  std::vector<Component*> list;
+  Recipients(self, list);
+  for (Component* c : list) {
+    if (!Receives(c)) continue;
+    if (enter)
+      c->OnCollisionEnter2D(col);
+    else
+      c->OnCollisionExit2D(col);
+  }
+}
+
+void PhysicsModule::DeliverContacts() {
+  if (contactChanges_.empty()) return;
+  std::vector<Key> changes = std::move(contactChanges_);
+  contactChanges_.clear();
+  std::sort(changes.begin(), changes.end());
+  changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+  std::vector<ContactPair> exits;
+  std::vector<Key> enters;
+  for (const Key& k : changes) {
+    auto it = contacts_.find(k);
+    if (it == contacts_.end()) continue;
+    ContactPair& p = it->second;
+    bool entered = p.enteredA || p.enteredB;
+    if (p.touching > 0) {
+      if (!entered) enters.push_back(k);
+    } else {
+      if (entered) exits.push_back(p);
+      contacts_.erase(it);
+    }
+  }
+  for (ContactPair& p : exits) SendCollisionExit(p);
+  for (const Key& k : enters) {
+    auto it = contacts_.find(k);
+    if (it == contacts_.end() || it->second.enteredA || it->second.touching == 0) continue;
+    it->second.enteredA = true;
+    ContactPair copy = it->second;
+    Collider2D* a = copy.ca.Get();
+    Collider2D* b = copy.cb.Get();
+    if (!a || !b) continue;
+    SendCollision(true, a, b, copy, true);
+    it = contacts_.find(k);  // a handler may have ended it
+    if (it == contacts_.end()) continue;
+    it->second.enteredB = true;
+    SendCollision(true, b, a, copy, false);
+  }
+}
+
+// ---- joints
+
+void PhysicsModule::AddJoint(Joint2D* j) {
+  if (j->live_) return;
+  j->live_ = true;
+  joints_.push_back(j);
+  TryCreateJoint(j);
+}
+
+void PhysicsModule::RemoveJoint(Joint2D* j) {
+  if (!j->live_) return;
+  DestroyJoint(j);
+  j->live_ = false;
+  joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
+}
+
+void PhysicsModule::DestroyJoint(Joint2D* j) {
+  if (j->joint_) world_->DestroyJoint(j->joint_);
+  j->joint_ = nullptr;
+}
+
+void PhysicsModule::TryCreateJoint(Joint2D* j) {
+  if (!j->live_ || j->joint_) return;
+  Rigidbody2D* own = j->GetComponent<Rigidbody2D>();
+  if (!own) {
+    if (!j->warned_) Log::Error(Where(j) + ": needs a Rigidbody2D on its object; the joint does nothing");
+    j->warned_ = true;
+    return;
+  }
+  if (!own->body_) return;
+  Rigidbody2D* other = j->connectedBody.Get();
+  if (other == own) {
+    if (!j->warned_) Log::Error(Where(j) + ": connectedBody is its own body; the joint does nothing");
+    j->warned_ = true;
+    return;
+  }
+  if (other && !other->body_) return;
+  j->warned_ = false;
+  SyncBody(own);
+  if (other) SyncBody(other);
+  b2Body* ob = other ? other->body_ : ground_;
+  Vec2 worldA = j->transform->TransformPoint(j->anchor_).XY();
+  Vec2 worldB;
+  if (j->autoConnectedAnchor_) {
+    worldB = worldA;
+    j->connectedAnchor_ = other ? other->transform->InverseTransformPoint(worldA).XY() : worldA;
+  } else {
+    worldB = other ? other->transform->TransformPoint(j->connectedAnchor_).XY() : j->connectedAnchor_;
+  }
+  if (!std::isfinite(worldA.x) || !std::isfinite(worldA.y) || !std::isfinite(worldB.x) ||
+      !std::isfinite(worldB.y)) {
+    if (!j->warned_) Log::Error(Where(j) + ": the anchors are not finite numbers; the joint does nothing");
+    j->warned_ = true;
+    return;
+  }
+  b2Vec2 la = own->body_->GetLocalPoint({worldA.x, worldA.y});
+  b2Vec2 lb = ob->GetLocalPoint({worldB.x, worldB.y});
+  j->joint_ = j->Create(*this, own->body_, ob, {la.x, la.y}, {lb.x, lb.y});
+  if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
+  j->builtWith_ = other;
+  j->builtWithWorld_ = other == nullptr;
+}
+
+void PhysicsModule::JointGoodbye(b2Joint* joint) {
+  auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer);
+  if (j && j->joint_ == joint) j->joint_ = nullptr;
+}
+
+// ---- debug drawing
+
+std::vector<DebugShape> PhysicsModule::DebugShapes() const {
+  std::vector<DebugShape> out;
+  for (const Collider2D* c : colliders_) {
+    if (!c->body_) continue;
+    const b2Transform& xf = c->body_->GetTransform();
+    for (const b2Fixture* f : c->fixtures_) {
+      DebugShape s;
+      s.kind = c->isTrigger_ ? DebugShapeKind::Trigger : DebugShapeKind::Collider;
+      const b2Shape* shape = f->GetShape();
+      if (shape->GetType() == b2Shape::e_circle) {
+        auto* circle = static_cast<const b2CircleShape*>(shape);
+        b2Vec2 centre = b2Mul(xf, circle->m_p);
+        for (int i = 0; i < 24; ++i) {
+          float a = static_cast<float>(i) / 24.0f * 2.0f * Mathf::PI;
+          s.points.push_back(
+              {centre.x + circle->m_radius * std::cos(a), centre.y + circle->m_radius * std::sin(a)});
+        }
+      } else if (shape->GetType() == b2Shape::e_polygon) {
+        auto* poly = static_cast<const b2PolygonShape*>(shape);
+        for (int i = 0; i < poly->m_count; ++i) {
+          b2Vec2 p = b2Mul(xf, poly->m_vertices[i]);
+          s.points.push_back({p.x, p.y});
+        }
+      } else if (shape->GetType() == b2Shape::e_edge) {
+        auto* edge = static_cast<const b2EdgeShape*>(shape);
+        b2Vec2 p1 = b2Mul(xf, edge->m_vertex1), p2 = b2Mul(xf, edge->m_vertex2);
+        s.points = {{p1.x, p1.y}, {p2.x, p2.y}};
+        s.closed = false;
+      }
+      out.push_back(std::move(s));
+    }
+  }
+  for (const Joint2D* j : joints_) {
+    if (!j->joint_) continue;
+    b2Vec2 a = j->joint_->GetAnchorA(), b = j->joint_->GetAnchorB();
+    b2Vec2 ca = j->joint_->GetBodyA()->GetPosition(), cb = j->joint_->GetBodyB()->GetPosition();
+    DebugShape s;
+    s.kind = DebugShapeKind::Joint;
+    s.closed = false;
+    s.points = {{ca.x, ca.y}, {a.x, a.y}, {b.x, b.y}, {cb.x, cb.y}};
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace vw

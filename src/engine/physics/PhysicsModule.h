@@ -1,0 +1,119 @@
+#pragma once
+// The module that owns the Box2D world, keeps bodies and transforms in step, and delivers the
+// trigger and contact calls. Components reach it through PhysicsModule::Current().
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics2D.h"
+
+namespace vw {
+
+enum class DebugShapeKind { Collider, Trigger, Joint };
+
+// An outline in world space for the debug overlay.
+struct DebugShape {
+  DebugShapeKind kind = DebugShapeKind::Collider;
+  bool closed = true;
+  std::vector<Vec2> points;
+};
+
+class PhysicsModule : public EngineModule {
+ public:
+  static constexpr float kStep = 0.02f;
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
+  PhysicsModule();
+  ~PhysicsModule() override;
+  static PhysicsModule* Current();
+
+  void OnEngineStart() override;
+  void OnPhysicsStep() override;
+  void OnEngineStop() override;
+
+  // One step: sync transforms to bodies, advance Box2D, write poses back, deliver calls.
+  void Step();
+  // Moves bodies whose transforms code has moved, and rebuilds shapes whose scale changed.
+  void SyncTransforms();
+
+  std::vector<DebugShape> DebugShapes() const;
+  b2World& World() { return *world_; }
+  b2Body* GroundBody() { return ground_; }
+
+  bool LayersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31) & 1u) != 0; }
+  void SetLayersCollide(int a, int b, bool collide);
+  // Reads "collisionMatrix" from the project settings.
+  void LoadCollisionMatrix();
+
+  // Component plumbing.
+  void AddBody(Rigidbody2D* rb);
+  void RemoveBody(Rigidbody2D* rb);
+  void AddCollider(Collider2D* c);
+  void RemoveCollider(Collider2D* c);
+  void RebuildCollider(Collider2D* c);
+  void AddJoint(Joint2D* j);
+  void RemoveJoint(Joint2D* j);
+  void DestroyJoint(Joint2D* j);
+  void TryCreateJoint(Joint2D* j);
+  // Sends Exit for every pair of the collider at once (it is going away or leaves simulation).
+  void ExitAllPairs(Collider2D* c);
+  static std::string Where(const Component* c);  // "Type on Path"
+
+  // Filter, listener and destruction hooks (called by Box2D).
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
+  void BeginContact(b2Contact* contact);
+  void EndContact(b2Contact* contact);
+  void JointGoodbye(b2Joint* joint);
+
+ private:
+  struct TriggerPair {
+    uint64_t a = 0, b = 0;
+    Ref<Collider2D> ca, cb;
+    bool enteredA = false, enteredB = false;  // each side's Enter went out
+  };
+  struct ContactPair {
+    Ref<Collider2D> ca, cb;
+    int touching = 0;
+    bool enteredA = false, enteredB = false;
+    Vec2 relativeVelocity;               // b's minus a's
+    std::vector<ContactPoint2D> points;  // normals point from a toward b
+  };
+  using Key = std::pair<uint64_t, uint64_t>;
+
+  void ResolveOwner(Collider2D* c);
+  void SyncBody(Rigidbody2D* rb);
+  void SyncCollider(Collider2D* c);
+  void WriteBack();
+  void FindTriggerPairs(std::vector<TriggerPair>& out);
+  void DeliverTriggers(std::vector<TriggerPair>& current);
+  void DeliverContacts();
+  TriggerPair* FindTrigger(Key k);
+  void SendTrigger(int kind, Collider2D* self, Collider2D* other);
+  void SendTriggerExit(const TriggerPair& p);
+  void SendCollisionExit(ContactPair& p);
+  void SendCollision(bool enter, Collider2D* self, Collider2D* other, const ContactPair& p, bool selfIsA);
+
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<b2ContactFilter> filter_;
+  std::unique_ptr<b2ContactListener> listener_;
+  std::unique_ptr<b2DestructionListener> destruction_;
+  b2Body* ground_ = nullptr;
+  uint32_t matrix_[32];
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Joint2D*> joints_;
+  std::vector<TriggerPair> triggers_;  // sorted by key
+  std::map<Key, ContactPair> contacts_;
+  std::vector<Key> contactChanges_;
+  std::vector<Rigidbody2D*> scratchBodies_;
+  bool stepping_ = false;
+};
+
+}  // namespace vw

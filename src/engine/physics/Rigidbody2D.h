@@ -1,0 +1,95 @@
+#pragma once
+// A 2D physics body on its object. Colliders on the object and on its descendants (down to the
+// next body) belong to it.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+
+class b2Body;
+
+namespace vw {
+
+enum class RigidbodyType2D { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+
+class Collider2D;
+class PhysicsModule;
+
+class Rigidbody2D : public Component {
+  VW_COMPONENT(Rigidbody2D, Component)
+ public:
+  ~Rigidbody2D() override;
+
+  RigidbodyType2D BodyType() const { return bodyType_; }
+  void SetBodyType(RigidbodyType2D type);
+  // Set directly; the colliders give only the centre of mass. Must be above 0.
+  float Mass() const { return mass_; }
+  void SetMass(float mass);
+  float GravityScale() const { return gravityScale_; }
+  void SetGravityScale(float scale);
+  float Drag() const { return drag_; }
+  void SetDrag(float drag);
+  float AngularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float drag);
+  Vec2 Velocity() const;
+  void SetVelocity(Vec2 v);
+  float AngularVelocity() const;  // degrees per second
+  void SetAngularVelocity(float degPerSecond);
+  bool FreezeRotation() const { return freezeRotation_; }
+  void SetFreezeRotation(bool freeze);
+  // Off: no motion, no contacts, no trigger calls; its colliders leave every pair at once.
+  bool Simulated() const { return simulated_; }
+  void SetSimulated(bool simulated);
+
+  // The body's pose (the transform's while it has no body yet). Setting teleports.
+  Vec2 Position() const;
+  void SetPosition(Vec2 p);
+  float Rotation() const;  // degrees
+  void SetRotation(float deg);
+  Vec2 WorldCenterOfMass() const;
+  bool IsAwake() const;
+  void WakeUp();
+
+  // A force over the next step (velocity change force / mass x step), or an impulse at once.
+  void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+  void AddTorque(float torque);
+  // Reaches p during the next step (the velocity is set for that step only).
+  void MovePosition(Vec2 p);
+
+  const std::vector<Collider2D*>& AttachedColliders() const { return colliders_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsModule;
+  friend class Collider2D;
+  bool Check(bool ok, const char* field, const std::string& what) const;
+  void ApplyMass();
+
+  RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
+  float mass_ = 1;
+  float gravityScale_ = 1;
+  float drag_ = 0;
+  float angularDrag_ = 0.05f;
+  Vec2 velocity_;
+  float angularVelocity_ = 0;
+  bool freezeRotation_ = false;
+  bool simulated_ = true;
+
+  b2Body* body_ = nullptr;
+  std::vector<Collider2D*> colliders_;
+  uint64_t syncedVersion_ = 0;
+  bool hasMove_ = false;
+  Vec2 moveTarget_;
+  Vec2 savedVelocity_;
+  bool badPoseLogged_ = false;
+  float lastX_ = 0, lastY_ = 0, lastAngle_ = 0;
+};
+
+}  // namespace vw
+
+VW_ENUM_NAMES(vw::RigidbodyType2D, "Dynamic", "Kinematic", "Static")
+VW_ENUM_NAMES(vw::ForceMode2D, "Force", "Impulse")
