@@ -1,5 +1,6 @@
 // The sound registry: play and restart, unknown names, the volume rule and the cues.
 #include <string>
+#include "engine/animation/Animator.h"
 
 #include "GameFixture.h"
 #include "game/audio/AudioManager.h"
@@ -80,13 +81,15 @@ TEST_F(AudioTest, StoppingAndCues) {
   EXPECT_FALSE(audio->played("City"));
 
   ActualPlayerModel& m = *References::player->model;
+  auto* animator = vw::Engine::Get().CreateGameObject("Storm")->AddComponent<vw::Animator>();
+  const vw::StateInfo state;
   m.isSound = false;
-  WindStart{}.OnStateEnter();
+  WindStart{}.OnStateEnter(*animator, state);
   EXPECT_FALSE(audio->played("WindStart"));
   EXPECT_EQ(Source(4).GetVolume(), 0.0f) << "the rule is applied even when silent";
   m.isSound = true;
   m.soundVolume = 100;
-  WindStart{}.OnStateEnter();
+  WindStart{}.OnStateEnter(*animator, state);
   EXPECT_TRUE(audio->played("WindStart"));
   EXPECT_EQ(Source(4).GetVolume(), 1.0f);
 }

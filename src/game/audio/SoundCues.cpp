@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialization.h"
+#include "engine/physics/Physics2D.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/References.h"
@@ -20,32 +21,44 @@ void PlayWind(const char* name) {
 }
 }  // namespace
 
-void EyeAttack::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(EyeAttack) {}
+void EyeAttack::OnStateEnter(Animator&, const StateInfo&) {
   PlaySound("EyeAttack");
 }
-void EyeEnd::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(EyeEnd) {}
+void EyeEnd::OnStateEnter(Animator&, const StateInfo&) {
   PlaySound("EyeEnd");
 }
-void FallingPlatformSound::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(FallingPlatformSound) {}
+void FallingPlatformSound::OnStateEnter(Animator&, const StateInfo&) {
   PlaySound("FallingPlatform");
 }
-void Feathers::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(Feathers) {}
+void Feathers::OnStateEnter(Animator&, const StateInfo&) {
   PlaySound("Feathers");
 }
-void Pillars::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(Pillars) {}
+void Pillars::OnStateEnter(Animator&, const StateInfo&) {
   PlaySound("Pillars");
 }
-void WindStart::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(WindStart) {}
+void WindStart::OnStateEnter(Animator&, const StateInfo&) {
   PlayWind("WindStart");
 }
-void WindLoop::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(WindLoop) {}
+void WindLoop::OnStateEnter(Animator&, const StateInfo&) {
   PlayWind("WindLoop");
 }
-void WindEnd::OnStateEnter() {
+VW_REGISTER_STATE_BEHAVIOUR(WindEnd) {}
+void WindEnd::OnStateEnter(Animator&, const StateInfo&) {
   PlayWind("WindEnd");
 }
 
 VW_REGISTER(changeMusic) {}
+
+void changeMusic::OnTriggerEnter2D(Collider2D& other) {
+  OnEntered(other.gameObject);
+}
 
 void changeMusic::OnEntered(GameObject* other) {
   if (other && other->CompareTag("Player")) PlaySound("LastLevel2");

@@ -2,35 +2,50 @@
 // Small cues that play a registered sound when an animation state is entered, and the area that
 // switches the last level's music.
 //
-// The cues become state behaviours of the animation engine; until it is part of the build,
-// OnStateEnter() holds what each does on entering its state.
+#include "engine/animation/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
-struct EyeAttack {
-  void OnStateEnter();
+class EyeAttack : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(EyeAttack)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
-struct EyeEnd {
-  void OnStateEnter();
+class EyeEnd : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(EyeEnd)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
-struct FallingPlatformSound {
-  void OnStateEnter();
+class FallingPlatformSound : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(FallingPlatformSound)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
-struct Feathers {
-  void OnStateEnter();
+class Feathers : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(Feathers)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
-struct Pillars {
-  void OnStateEnter();
+class Pillars : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(Pillars)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
 // The wind cues re-apply the volume rule first and stay silent while sound is off.
-struct WindStart {
-  void OnStateEnter();
+class WindStart : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(WindStart)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
-struct WindLoop {
-  void OnStateEnter();
+class WindLoop : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(WindLoop)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
-struct WindEnd {
-  void OnStateEnter();
+class WindEnd : public vw::StateMachineBehaviour {
+  VW_STATE_BEHAVIOUR(WindEnd)
+ public:
+  void OnStateEnter(vw::Animator& animator, const vw::StateInfo& state) override;
 };
 
 namespace vw {
@@ -40,6 +55,6 @@ class GameObject;
 class changeMusic : public vw::Behaviour {
   VW_COMPONENT(changeMusic, vw::Behaviour)
  public:
-  // What a trigger entry does; the physics module's OnTriggerEnter2D hands over the other object.
+  void OnTriggerEnter2D(vw::Collider2D& other) override;
   void OnEntered(vw::GameObject* other);
 };
