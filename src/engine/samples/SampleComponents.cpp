@@ -57,3 +57,23 @@ Routine Blinker::Run() {
 }
 
 }  // namespace vw
+
+#include "engine/physics/Rigidbody2D.h"
+
+namespace vw {
+
+VW_REGISTER(KinematicPath) { t.Field("offset", &KinematicPath::offset).Field("speed", &KinematicPath::speed); }
+
+void KinematicPath::Start() { start_ = transform->Position(); }
+
+void KinematicPath::FixedUpdate() {
+  auto* body = GetComponent<Rigidbody2D>();
+  if (!body) return;
+  Vec3 target = outward_ ? start_ + offset : start_;
+  Vec3 delta = target - transform->Position();
+  float step = speed * Time::fixedDeltaTime;
+  if (delta.Magnitude() <= step) outward_ = !outward_;
+  body->SetVelocity(Vec2(delta.Normalized().x, delta.Normalized().y) * speed);
+}
+
+}  // namespace vw

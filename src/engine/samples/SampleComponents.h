@@ -41,3 +41,22 @@ class Blinker : public Behaviour {
 };
 
 }  // namespace vw
+
+namespace vw {
+
+// Drives a kinematic body back and forth along an offset at a steady speed, so whatever stands on
+// it is carried by friction.
+class KinematicPath : public Behaviour {
+  VW_COMPONENT(KinematicPath, Behaviour)
+ public:
+  Vec3 offset{6, 0, 0};
+  float speed = 2;
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  Vec3 start_;
+  bool outward_ = true;
+};
+
+}  // namespace vw
