@@ -14,6 +14,11 @@
 
 namespace vw {
 
+namespace detail {
+// Textures belong to one renderer; this names the live one (0: none).
+uint64_t LiveRendererGeneration();
+}  // namespace detail
+
 class Texture {
  public:
   Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
@@ -23,8 +28,11 @@ class Texture {
   SDL_Texture* Handle() const { return texture_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // False once the renderer that made it is gone (the handle must not be used then).
+  bool Valid() const { return generation_ != 0 && generation_ == detail::LiveRendererGeneration(); }
 
  private:
+  uint64_t generation_ = detail::LiveRendererGeneration();
   SDL_Texture* texture_;
   int width_;
   int height_;
@@ -33,8 +41,8 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 // How one textured quad is drawn, in screen pixels (origin top left, y down).
 struct DrawParams {
-  Rect source;           // in texture pixels; empty: the whole texture
-  Rect destination;      // in screen pixels
+  Rect source;             // in texture pixels; empty: the whole texture
+  Rect destination;        // in screen pixels
   float angleDegrees = 0;  // clockwise on screen, about the pivot
   Vec2 pivot{0.5f, 0.5f};  // 0..1 within the destination
   bool flipX = false;
@@ -49,16 +57,20 @@ class RenderDevice {
 
   virtual ~RenderDevice() = default;
   virtual SDL_Renderer* Renderer() = 0;
-  virtual int Width() const = 0;   // the surface in pixels
+  virtual int Width() const = 0;  // the surface in pixels
   virtual int Height() const = 0;
 
   // Textures from straight (not premultiplied) RGBA8 pixels, or from a PNG file.
   virtual TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) = 0;
-  virtual TexturePtr LoadTexture(const std::string& path) = 0;  // cached by path; null and a log line on error
+  virtual TexturePtr LoadTexture(
+      const std::string& path) = 0;  // cached by path; null and a log line on error
 
   virtual void Draw(const Texture& texture, const DrawParams& params) = 0;
   virtual void FillRect(const Rect& screenRect, Color color) = 0;
   virtual void DrawLine(Vec2 a, Vec2 b, Color color) = 0;
+  // Triangles in screen pixels, textured (null: plain colour); vertex colours multiply the texture.
+  virtual void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                            const int* indices, int indexCount) = 0;
   // Limits drawing to a screen rectangle (scroll views); an empty rect clears the clip.
   virtual void SetClip(const Rect& screenRect) = 0;
 

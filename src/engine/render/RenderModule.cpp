@@ -1,0 +1,123 @@
+#include "engine/render/RenderModule.h"
+
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/SortingLayers.h"
+
+namespace vw {
+
+VW_REGISTER_MODULE(RenderModule, 800)
+
+namespace {
+// The runner's --screenshot writes the last drawn frame.
+const bool g_screenshotHook = [] {
+  AppHooks::Screenshot() = [](const std::string& file) {
+    RenderDevice* d = RenderDevice::Get();
+    return d && d->SavePng(file);
+  };
+  return true;
+}();
+}  // namespace
+
+RenderModule* RenderModule::Get() {
+  return Engine::Exists() ? Engine::Get().GetModule<RenderModule>() : nullptr;
+}
+
+void RenderModule::OnEngineStart() {
+  (void)g_screenshotHook;
+  const EngineConfig& config = Engine::Get().Config();
+  DeviceOptions o;
+  o.headless = config.headless;
+  o.width = config.width;
+  o.height = config.height;
+  if (!config.headless) {
+    o.fullscreen = AppHooks::Current().fullscreen || Settings::GetInt("fullscreen", 0) != 0;
+    o.vsync = Settings::GetInt("vsync", 1) != 0;
+    debugOverlay_ = Settings::GetInt("debugOverlay", 0) != 0;
+  }
+  SortingLayers::Reload();
+  device_ = SdlRenderDevice::Create(o);
+  if (!device_) return;
+  debugOverlayId_ = device_->AddOverlay(kDebugOverlayPriority, [this] {
+    if (debugOverlay_) DebugDraw::DrawAll(*device_, MainView());
+  });
+}
+
+void RenderModule::OnEngineStop() {
+  renderers_.clear();
+  device_.reset();
+}
+
+void RenderModule::OnFrameBegin(const std::vector<PlatformEvent>& events) {
+  for (const PlatformEvent& e : events)
+    if (e.type == PlatformEventType::KeyDown && e.key == "f1") debugOverlay_ = !debugOverlay_;
+}
+
+void RenderModule::Add(Renderer* r) {
+  if (r->listIndex_ >= 0) return;
+  r->listIndex_ = static_cast<int>(renderers_.size());
+  renderers_.push_back(r);
+}
+
+void RenderModule::Remove(Renderer* r) {
+  int i = r->listIndex_;
+  if (i < 0 || i >= static_cast<int>(renderers_.size()) || renderers_[static_cast<size_t>(i)] != r) return;
+  renderers_[static_cast<size_t>(i)] = renderers_.back();
+  renderers_[static_cast<size_t>(i)]->listIndex_ = i;
+  renderers_.pop_back();
+  r->listIndex_ = -1;
+}
+
+ViewProjection RenderModule::MainView() const {
+  if (Camera* c = Camera::Main()) return c->View();
+  ViewProjection v;
+  if (device_) {
+    v.width = static_cast<float>(device_->Width());
+    v.height = static_cast<float>(device_->Height());
+  }
+  return v;
+}
+
+int RenderModule::DrawWorld(const ViewProjection& view) {
+  if (!device_) return 0;
+  struct Key {
+    int layer;
+    int order;
+    float depth;
+    uint64_t id;
+    Renderer* r;
+  };
+  std::vector<Key> keys;
+  keys.reserve(renderers_.size());
+  for (Renderer* r : renderers_)
+    keys.push_back({r->SortingLayerIndex(), r->orderInLayer, r->SortDepth(), r->InstanceId(), r});
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+    return a.id < b.id;
+  });
+  RenderContext context(device_.get(), view);
+  context.softwareDevice = device_->Software();
+  for (const Key& k : keys) k.r->Draw(context);
+  return context.drawn;
+}
+
+void RenderModule::RenderFrame() {
+  if (!device_) return;
+  Camera* main = Camera::Main();
+  device_->BeginFrame(main ? main->backgroundColor : Color::Black());
+  lastDrawn_ = DrawWorld(MainView());
+  device_->DrawOverlays();
+  device_->EndFrame();
+}
+
+void RenderModule::OnRender() {
+  if (drawing_) RenderFrame();
+}
+
+}  // namespace vw

@@ -1,0 +1,53 @@
+#pragma once
+// The render module: makes the device when the engine starts and draws each frame (step 8):
+// clear to the main camera's background, the world as the main camera sees it, then the overlays
+// by priority, then present. The debug overlay (F1, or the setting "debugOverlay" = 1) is one of
+// those overlays.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace vw {
+
+class RenderModule : public EngineModule {
+ public:
+  static constexpr int kDebugOverlayPriority = 1000000;
+
+  static RenderModule* Get();  // null without a running engine
+
+  void OnEngineStart() override;
+  void OnFrameBegin(const std::vector<PlatformEvent>& events) override;
+  void OnRender() override;
+  void OnEngineStop() override;
+
+  SdlRenderDevice* Device() const { return device_.get(); }
+  // The view the world is drawn with: the main camera's, or a default one at (0, 0, -10).
+  ViewProjection MainView() const;
+  // Draws every enabled renderer in draw order; returns how many were drawn.
+  int DrawWorld(const ViewProjection& view);
+  // The whole frame, as step 8 draws it.
+  void RenderFrame();
+
+  bool DebugOverlay() const { return debugOverlay_; }
+  void SetDebugOverlay(bool on) { debugOverlay_ = on; }
+  int LastDrawCount() const { return lastDrawn_; }
+  size_t RendererCount() const { return renderers_.size(); }
+  // Turns drawing off and on (a headless run that never reads pixels may skip it).
+  void SetDrawing(bool on) { drawing_ = on; }
+
+  void Add(Renderer* r);
+  void Remove(Renderer* r);
+
+ private:
+  std::unique_ptr<SdlRenderDevice> device_;
+  std::vector<Renderer*> renderers_;
+  int debugOverlayId_ = 0;
+  bool debugOverlay_ = false;
+  bool drawing_ = true;
+  int lastDrawn_ = 0;
+};
+
+}  // namespace vw

@@ -1,0 +1,82 @@
+#pragma once
+// The render device on SDL: a window with an accelerated renderer (software when that fails), or,
+// without a display, a software renderer drawing into an off-screen RGBA surface of the same size.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace vw {
+
+struct DeviceOptions {
+  bool headless = true;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string title = "Veilwood";
+};
+
+class SdlRenderDevice final : public RenderDevice {
+ public:
+  // Falls back to off-screen drawing when no window can be opened; null only if even that fails.
+  static std::unique_ptr<SdlRenderDevice> Create(const DeviceOptions& options);
+  ~SdlRenderDevice() override;
+
+  SDL_Renderer* Renderer() override { return renderer_; }
+  int Width() const override;
+  int Height() const override;
+  TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) override;
+  TexturePtr LoadTexture(const std::string& path) override;
+  void Draw(const Texture& texture, const DrawParams& params) override;
+  void FillRect(const Rect& screenRect, Color color) override;
+  void DrawLine(Vec2 a, Vec2 b, Color color) override;
+  void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                    int indexCount) override;
+  void SetClip(const Rect& screenRect) override;
+  int AddOverlay(int priority, std::function<void()> draw) override;
+  void RemoveOverlay(int id) override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  bool SavePng(const std::string& path) override;
+
+  // The frame: clear, (world), overlays, present.
+  void BeginFrame(Color clear);
+  void DrawOverlays();
+  void EndFrame();
+
+  bool Headless() const { return window_ == nullptr; }
+  bool Software() const { return software_; }
+  SDL_Window* Window() const { return window_; }
+  bool Fullscreen() const;
+  void SetFullscreen(bool on);
+  size_t OverlayCount() const { return overlays_.size(); }
+
+ private:
+  SdlRenderDevice() = default;
+  struct Overlay {
+    int id;
+    int priority;
+    std::function<void()> draw;
+  };
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the off-screen target
+  bool software_ = false;
+  bool videoInit_ = false;
+  uint64_t generation_ = 0;
+  std::map<std::string, TexturePtr> textures_;
+  std::vector<Overlay> overlays_;
+  int nextOverlay_ = 1;
+  std::vector<uint8_t> lastFrame_;  // windowed: the frame kept just before presenting, when asked
+  bool keepFrame_ = false;
+  int lastWidth_ = 0;
+  int lastHeight_ = 0;
+
+ public:
+  // Windowed: keep a copy of each frame before presenting, so ReadPixels sees the last one.
+  void SetKeepFrames(bool keep) { keepFrame_ = keep; }
+};
+
+}  // namespace vw

@@ -1,0 +1,189 @@
+#include "engine/render/Sprite.h"
+
+#include <SDL_image.h>
+
+#include <map>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+
+namespace vw {
+
+SpriteImage::SpriteImage(std::string file, int width, int height, std::vector<uint8_t> rgba)
+    : file_(std::move(file)), width_(width), height_(height), rgba_(std::move(rgba)) {}
+
+const Texture* SpriteImage::GetTexture() {
+  RenderDevice* device = RenderDevice::Get();
+  if (!device) return nullptr;
+  if (!texture_ || !texture_->Valid())
+    texture_ = device->CreateTexture(rgba_.data(), width_, height_, width_ * 4);
+  return texture_.get();
+}
+
+Color SpriteImage::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  const uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + x) * 4;
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+namespace {
+
+// Images by file, shared while any sprite uses them.
+std::shared_ptr<SpriteImage> LoadImage(const std::string& file, std::string& error) {
+  static std::map<std::string, std::weak_ptr<SpriteImage>> images;
+  if (auto live = images[file].lock()) return live;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    error = "cannot read the image " + file + ": " + IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) {
+    error = "cannot convert the image " + file + ": " + SDL_GetError();
+    return nullptr;
+  }
+  std::vector<uint8_t> rgba(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
+  for (int y = 0; y < s->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                static_cast<size_t>(s->w) * 4, rgba.data() + static_cast<size_t>(y) * s->w * 4);
+  auto image = std::make_shared<SpriteImage>(file, s->w, s->h, std::move(rgba));
+  SDL_FreeSurface(s);
+  images[file] = image;
+  return image;
+}
+
+std::string Directory(const std::string& file) {
+  auto slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+bool ReadSheet(const std::string& base, std::string& sheetFile, Json& sheet, std::string& error) {
+  sheetFile = ResolveContentPath(base + ".json");
+  if (sheetFile.empty()) return false;
+  if (!ReadJsonFile(sheetFile, sheet, error)) return true;
+  if (!sheet.is_object() || !sheet.contains("image") || !sheet["image"].is_string())
+    error = sheetFile + ": a sprite sheet needs \"image\"";
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::FromPixels(const std::string& name, const uint8_t* rgba, int width,
+                                           int height, float pixelsPerUnit, Vec2 pivot) {
+  if (!rgba || width <= 0 || height <= 0) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->image = std::make_shared<SpriteImage>(
+      name, width, height,
+      std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
+  s->rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  s->pivot = pivot;
+  s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+  return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Solid(Color color, int width, int height, float pixelsPerUnit, Vec2 pivot) {
+  std::vector<uint8_t> px(static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1)) *
+                          4);
+  auto b = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = b(color.r);
+    px[i + 1] = b(color.g);
+    px[i + 2] = b(color.b);
+    px[i + 3] = b(color.a);
+  }
+  return FromPixels("solid", px.data(), std::max(width, 1), std::max(height, 1), pixelsPerUnit, pivot);
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error) {
+  std::string base = path;
+  std::string frame;
+  if (auto hash = path.find('#'); hash != std::string::npos) {
+    base = path.substr(0, hash);
+    frame = path.substr(hash + 1);
+  }
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  if (base.empty()) {
+    error = "empty sprite path";
+    return nullptr;
+  }
+
+  auto s = std::make_shared<Sprite>();
+  s->name = frame.empty() ? base.substr(base.rfind('/') + 1) : frame;
+  std::string sheetFile;
+  Json sheet;
+  if (ReadSheet(base, sheetFile, sheet, error)) {
+    if (!error.empty()) return nullptr;
+    try {
+      s->image = LoadImage(Directory(sheetFile) + sheet["image"].get<std::string>(), error);
+      if (!s->image) return nullptr;
+      s->pixelsPerUnit = sheet.value("ppu", 100.0f);
+      if (!(s->pixelsPerUnit > 0)) s->pixelsPerUnit = 100;
+      if (sheet.contains("pivot") && sheet["pivot"].is_array() && sheet["pivot"].size() == 2)
+        s->pivot = {sheet["pivot"][0].get<float>(), sheet["pivot"][1].get<float>()};
+      s->rect = {0, 0, static_cast<float>(s->image->Width()), static_cast<float>(s->image->Height())};
+      const Json* chosen = nullptr;
+      if (sheet.contains("frames") && sheet["frames"].is_array()) {
+        for (const Json& f : sheet["frames"])
+          if (frame.empty() || f.value("name", std::string()) == frame) {
+            chosen = &f;
+            break;
+          }
+      }
+      if (!frame.empty() && !chosen) {
+        error = sheetFile + " has no frame named \"" + frame + "\"";
+        return nullptr;
+      }
+      if (chosen) {
+        s->rect = {chosen->value("x", 0.0f), chosen->value("y", 0.0f), chosen->value("w", 0.0f),
+                   chosen->value("h", 0.0f)};
+        if (chosen->contains("pivot") && (*chosen)["pivot"].is_array() && (*chosen)["pivot"].size() == 2)
+          s->pivot = {(*chosen)["pivot"][0].get<float>(), (*chosen)["pivot"][1].get<float>()};
+        if (s->rect.width <= 0 || s->rect.height <= 0 || s->rect.x < 0 || s->rect.y < 0 ||
+            s->rect.XMax() > s->image->Width() || s->rect.YMax() > s->image->Height()) {
+          error =
+              sheetFile + ": frame \"" + chosen->value("name", std::string()) + "\" lies outside the image";
+          return nullptr;
+        }
+        if (frame.empty()) s->name = chosen->value("name", s->name);
+      }
+    } catch (const Json::exception& e) {
+      error = sheetFile + ": " + e.what();
+      return nullptr;
+    }
+    return s;
+  }
+
+  if (!frame.empty()) {
+    error = "no sprite sheet " + base + ".json for the frame \"" + frame + "\"";
+    return nullptr;
+  }
+  std::string png = ResolveContentPath(base + ".png");
+  if (png.empty()) {
+    error = "no sprite " + base + " (.json or .png) in " + ContentDir() + " or " + GeneratedDir();
+    return nullptr;
+  }
+  s->image = LoadImage(png, error);
+  if (!s->image) return nullptr;
+  s->rect = {0, 0, static_cast<float>(s->image->Width()), static_cast<float>(s->image->Height())};
+  return s;
+}
+
+std::vector<std::string> Sprite::FrameNames(const std::string& sheetPath, std::string& error) {
+  std::vector<std::string> names;
+  std::string sheetFile;
+  Json sheet;
+  if (!ReadSheet(sheetPath, sheetFile, sheet, error)) {
+    error = "no sprite sheet " + sheetPath + ".json";
+    return names;
+  }
+  if (!error.empty()) return names;
+  if (sheet.contains("frames") && sheet["frames"].is_array())
+    for (const Json& f : sheet["frames"]) names.push_back(f.value("name", std::string()));
+  return names;
+}
+
+}  // namespace vw

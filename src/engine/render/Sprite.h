@@ -1,0 +1,69 @@
+#pragma once
+// Sprites: a region of an image with a pivot and a scale (pixels per world unit).
+// In files a sprite is a path: "sprites/box" (the whole image, or the first frame of a sheet) or
+// "sprites/girl#walk3" (a named frame). The path finds "sprites/box.json" (a sheet description:
+// {"image": "box.png", "ppu": 100, "pivot": [0.5, 0], "frames": [{"name", "x", "y", "w", "h"}]})
+// or "sprites/box.png", in the content folder first, then among the generated files.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderDevice.h"
+
+namespace vw {
+
+// The pixels of one image, shared by every sprite cut from it. The texture is made when first
+// drawn, and made again for a new renderer (each engine has its own).
+class SpriteImage {
+ public:
+  SpriteImage(std::string file, int width, int height, std::vector<uint8_t> rgba);
+  const std::string& File() const { return file_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::vector<uint8_t>& Pixels() const { return rgba_; }
+  // Null without a render device.
+  const Texture* GetTexture();
+  // Straight RGBA at a pixel (y down); clear outside the image.
+  Color PixelAt(int x, int y) const;
+
+ private:
+  std::string file_;
+  int width_;
+  int height_;
+  std::vector<uint8_t> rgba_;
+  TexturePtr texture_;
+};
+
+class Sprite {
+ public:
+  std::string name;
+  std::shared_ptr<SpriteImage> image;
+  Rect rect;               // in image pixels, y down
+  Vec2 pivot{0.5f, 0.5f};  // fraction of the frame from its bottom-left corner, y up
+  float pixelsPerUnit = 100;
+
+  // The frame's size in world units.
+  Vec2 Size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+
+  // A sprite from RGBA pixels (tests, generated bits); the whole image is its frame.
+  static std::shared_ptr<Sprite> FromPixels(const std::string& name, const uint8_t* rgba, int width,
+                                            int height, float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
+  // A plain rectangle of one colour.
+  static std::shared_ptr<Sprite> Solid(Color color, int width, int height, float pixelsPerUnit = 100,
+                                       Vec2 pivot = {0.5f, 0.5f});
+  // Loads by path as described above; null with a reason on error.
+  static std::shared_ptr<Sprite> Load(const std::string& path, std::string& error);
+  // The frame names of a sheet, in file order ("sprites/girl" gives "idle0", "walk0", ...).
+  static std::vector<std::string> FrameNames(const std::string& sheetPath, std::string& error);
+};
+
+template <>
+struct AssetLoader<Sprite> {
+  static std::shared_ptr<Sprite> Load(const std::string& path, std::string& error) {
+    return Sprite::Load(path, error);
+  }
+};
+
+}  // namespace vw
