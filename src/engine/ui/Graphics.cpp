@@ -1,7 +1,6 @@
 #include "engine/ui/Graphics.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Serialization.h"
@@ -48,56 +47,6 @@ Json FieldCodec<Margins>::Write(const Margins& v, DumpContext&) {
   return Json::array({FloatJson(v.left), FloatJson(v.top), FloatJson(v.right), FloatJson(v.bottom)});
 }
 
-// ---- pictures
-
-namespace {
-
-// Width and height from a PNG's header, without decoding it.
-bool PngSize(const std::string& path, int& width, int& height) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char h[24];
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
-  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  for (int i = 0; i < 8; ++i)
-    if (h[i] != sig[i]) return false;
-  auto be32 = [&](int at) {
-    return static_cast<int>((uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) |
-                            (uint32_t(h[at + 2]) << 8) | uint32_t(h[at + 3]));
-  };
-  width = be32(16);
-  height = be32(20);
-  return width > 0 && height > 0;
-}
-
-}  // namespace
-
-std::shared_ptr<UiTexture> LoadUiTexture(const std::string& path, std::string& error) {
-  std::string file = ResolveContentPath(path);
-  if (file.empty()) {
-    error = "no file " + path + " in the content or generated folders";
-    return nullptr;
-  }
-  auto t = std::make_shared<UiTexture>();
-  t->path = path;
-  t->resolved = file;
-  if (!PngSize(file, t->width, t->height)) {
-    error = file + " is not a PNG picture";
-    return nullptr;
-  }
-  return t;
-}
-
-TexturePtr UiTexture::Texture() {
-  RenderDevice* d = RenderDevice::Get();
-  if (!d) return nullptr;
-  // A new surface (a new engine in tests) needs its own texture.
-  if (d != device_) {
-    texture_ = d->LoadTexture(resolved);
-    device_ = d;
-  }
-  return texture_;
-}
-
 // ---- graphics
 
 Color Graphic::DrawColor() const {
@@ -117,7 +66,7 @@ void Image::SetSprite(const std::string& path) {
   }
   std::string error;
   sprite.path = path;
-  sprite.asset = AssetCache::Load<UiTexture>(path, error);
+  sprite.asset = AssetCache::Load<Sprite>(path, error);
   if (!sprite.asset) Log::Warning("ui: image " + gameObject->name + ": " + error);
 }
 
@@ -145,15 +94,15 @@ void Image::Draw(RenderDevice& device, const Canvas& canvas) {
   Rect r = canvas.CanvasRectToScreen(rt->CanvasRect());
   Color c = DrawColor();
   if (c.a <= 0) return;
-  TexturePtr tex = sprite ? sprite->Texture() : nullptr;
+  const Texture* tex = sprite && sprite->image ? sprite->image->GetTexture() : nullptr;
   if (!tex) {
     device.FillRect(r, c);
     return;
   }
   DrawParams p;
-  p.destination = preserveAspect && sprite->height > 0
-                      ? FitAspect(r, static_cast<float>(sprite->width) / static_cast<float>(sprite->height))
-                      : r;
+  p.source = sprite->rect;
+  p.destination =
+      preserveAspect && sprite->rect.height > 0 ? FitAspect(r, sprite->rect.width / sprite->rect.height) : r;
   p.color = c;
   p.angleDegrees = ScreenAngle(transform);
   device.Draw(*tex, p);
@@ -165,16 +114,16 @@ void RawImage::Draw(RenderDevice& device, const Canvas& canvas) {
   Color c = DrawColor();
   if (c.a <= 0) return;
   Rect r = canvas.CanvasRectToScreen(rt->CanvasRect());
-  TexturePtr tex = texture ? texture->Texture() : nullptr;
+  const Texture* tex = texture && texture->image ? texture->image->GetTexture() : nullptr;
   if (!tex) {
     device.FillRect(r, c);
     return;
   }
+  const Rect& f = texture->rect;
   DrawParams p;
   p.destination = r;
-  p.source = {uvPosition.x * static_cast<float>(tex->Width()),
-              uvPosition.y * static_cast<float>(tex->Height()), uvSize.x * static_cast<float>(tex->Width()),
-              uvSize.y * static_cast<float>(tex->Height())};
+  p.source = {f.x + uvPosition.x * f.width, f.y + uvPosition.y * f.height, uvSize.x * f.width,
+              uvSize.y * f.height};
   p.color = c;
   p.angleDegrees = ScreenAngle(transform);
   device.Draw(*tex, p);

@@ -7,34 +7,12 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 
 namespace vw {
 
 struct TextLayout;
-
-// A picture file for the UI. The device texture is made on first draw, so files load headless.
-// Sprites from the renderer can replace it behind LoadUiTexture.
-class UiTexture {
- public:
-  std::string path;      // as written in the scene
-  std::string resolved;  // the file found
-  int width = 0;
-  int height = 0;
-  TexturePtr Texture();  // null without a drawing surface
-
- private:
-  TexturePtr texture_;
-  RenderDevice* device_ = nullptr;
-};
-std::shared_ptr<UiTexture> LoadUiTexture(const std::string& path, std::string& error);
-
-template <>
-struct AssetLoader<UiTexture> {
-  static std::shared_ptr<UiTexture> Load(const std::string& path, std::string& error) {
-    return LoadUiTexture(path, error);
-  }
-};
 
 class Graphic : public Behaviour {
   VW_COMPONENT(Graphic, Behaviour)
@@ -54,22 +32,23 @@ class Graphic : public Behaviour {
 class Image : public Graphic {
   VW_COMPONENT(Image, Graphic)
  public:
-  Asset<UiTexture> sprite;  // none: a plain colour
+  Asset<Sprite> sprite;  // none: a plain colour
   bool preserveAspect = false;
 
+  // By path ("sprites/ui#button"); an empty path shows the plain colour.
   void SetSprite(const std::string& path);
-  void SetSprite(const Asset<UiTexture>& s) { sprite = s; }
+  void SetSprite(const Asset<Sprite>& s) { sprite = s; }
   void Draw(RenderDevice& device, const Canvas& canvas) override;
 };
 
 class RawImage : public Graphic {
   VW_COMPONENT(RawImage, Graphic)
  public:
-  Asset<UiTexture> texture;
+  Asset<Sprite> texture;  // the sprite's whole frame, or the part uvPosition/uvSize pick
   Vec2 uvPosition{0, 0};  // the part of the texture shown, 0..1 from the top left
   Vec2 uvSize{1, 1};
 
-  void SetTexture(const Asset<UiTexture>& t) { texture = t; }
+  void SetTexture(const Asset<Sprite>& t) { texture = t; }
   void Draw(RenderDevice& device, const Canvas& canvas) override;
 };
 
