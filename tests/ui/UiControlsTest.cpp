@@ -304,6 +304,27 @@ TEST_F(UiControls, ToggleFlipsOnClickAndSubmitAndAGroupKeepsOneOn) {
   EXPECT_EQ(probe->boolCalls, 3);
 }
 
+TEST_F(UiControls, ACopiedButtonKeepsItsBindingsAndPointsItsOwnArgumentAtTheCopy) {
+  Load(kMenu);
+  GameObject* copy = Instantiate(Obj("Canvas/Play"), Obj("Canvas")->transform);
+  copy->name = "Again";
+  Get<RectTransform>("Canvas/Again")->anchoredPosition = {0, 400};
+  Frame();
+  Click(Centre("Canvas/Again"));
+  EXPECT_EQ(Probe()->hits, 1);
+  EXPECT_EQ(Probe()->lastName, "Again");
+}
+
+TEST_F(UiControls, SubmitKeysCanBeChosen) {
+  Load(kMenu);
+  Events().SetSelected(Obj("Canvas/Options"));
+  Events().submitKeys = {"enter"};
+  Frame({Key(T::KeyDown, "space")});
+  EXPECT_EQ(Probe()->ints, 0);
+  Frame({Key(T::KeyDown, "enter")});
+  EXPECT_EQ(Probe()->ints, 10);
+}
+
 TEST_F(UiControls, ButtonStatesTintTheTargetGraphic) {
   Load(kMenu);
   auto* play = Get<Button>("Canvas/Play");

@@ -167,6 +167,7 @@ SelectionState Selectable::CurrentState() const {
 
 void Selectable::ApplyState() {
   Graphic* g = targetGraphic;
+  if (!g) g = targetGraphic = GetComponent<Graphic>();  // added after the control in code
   if (!g || transition != Transition::ColorTint) return;
   Color c = normalColor;
   switch (CurrentState()) {

@@ -58,6 +58,10 @@ MoveDirection KeyDirection(const std::string& key) {
   return MoveDirection::None;
 }
 
+bool Listed(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
 Vec2 DirectionVector(MoveDirection d) {
   switch (d) {
     case MoveDirection::Up:
@@ -488,9 +492,9 @@ void EventSystem::ProcessEvents(const std::vector<PlatformEvent>& events) {
         if (MoveDirection d = KeyDirection(e.key); d != MoveDirection::None) {
           HeldDirection("key:" + e.key, d);
           moved = true;
-        } else if (e.key == "enter" || e.key == "numpadEnter" || e.key == "space") {
+        } else if (Listed(submitKeys, e.key)) {
           Submit();
-        } else if (e.key == "escape") {
+        } else if (Listed(cancelKeys, e.key)) {
           Cancel();
         }
         break;
@@ -501,9 +505,9 @@ void EventSystem::ProcessEvents(const std::vector<PlatformEvent>& events) {
         if (MoveDirection d = KeyDirection(e.control); d != MoveDirection::None) {
           HeldDirection("pad" + std::to_string(e.device) + ":" + e.control, d);
           moved = true;
-        } else if (e.control == "buttonSouth") {
+        } else if (Listed(submitButtons, e.control)) {
           Submit();
-        } else if (e.control == "buttonEast") {
+        } else if (Listed(cancelButtons, e.control)) {
           Cancel();
         }
         break;
@@ -583,7 +587,11 @@ VW_REGISTER(EventSystemSettings) {
       .Field("selectOnStart", &EventSystemSettings::selectOnStart)
       .Field("dragThreshold", &EventSystemSettings::dragThreshold)
       .Field("repeatDelay", &EventSystemSettings::repeatDelay)
-      .Field("repeatRate", &EventSystemSettings::repeatRate);
+      .Field("repeatRate", &EventSystemSettings::repeatRate)
+      .Field("submitKeys", &EventSystemSettings::submitKeys)
+      .Field("cancelKeys", &EventSystemSettings::cancelKeys)
+      .Field("submitButtons", &EventSystemSettings::submitButtons)
+      .Field("cancelButtons", &EventSystemSettings::cancelButtons);
 }
 
 void EventSystemSettings::OnEnable() {
@@ -593,6 +601,10 @@ void EventSystemSettings::OnEnable() {
   es->dragThreshold = dragThreshold;
   es->repeatDelay = repeatDelay;
   es->repeatRate = repeatRate;
+  es->submitKeys = submitKeys;
+  es->cancelKeys = cancelKeys;
+  es->submitButtons = submitButtons;
+  es->cancelButtons = cancelButtons;
 }
 
 void EventSystemSettings::Start() {

@@ -70,6 +70,11 @@ class EventSystem {
   float repeatRate = 0.1f;   // seconds between repeats
   float stickThreshold = 0.5f;
   Ref<GameObject> firstSelected;  // what a first move selects when nothing is
+  // Keys (control names) and pad buttons that submit and cancel.
+  std::vector<std::string> submitKeys{"enter", "numpadEnter", "space"};
+  std::vector<std::string> cancelKeys{"escape"};
+  std::vector<std::string> submitButtons{"buttonSouth"};
+  std::vector<std::string> cancelButtons{"buttonEast"};
 
   // Registration by the components themselves.
   void Register(Canvas* c);
@@ -116,6 +121,11 @@ class EventSystemSettings : public Behaviour {
   float dragThreshold = 10;
   float repeatDelay = 0.5f;
   float repeatRate = 0.1f;
+  // A game whose jump key is space may leave it out, so jumping never presses a selected button.
+  std::vector<std::string> submitKeys{"enter", "numpadEnter", "space"};
+  std::vector<std::string> cancelKeys{"escape"};
+  std::vector<std::string> submitButtons{"buttonSouth"};
+  std::vector<std::string> cancelButtons{"buttonEast"};
   void OnEnable() override;
   void Start() override;
 };
