@@ -40,6 +40,34 @@ TEST_F(RenderFrame, HeadlessFrameShowsTheSpriteWhereItStandsAndTheBackgroundElse
   EXPECT_EQ(RenderModule::Get()->LastDrawCount(), 1);
 }
 
+TEST_F(RenderFrame, TiledSpritesRepeatTheFrameAtItsOwnSizeAndCutTheLastTile) {
+  // A 1 m frame, red on its left half and green on its right, tiled over 2.5 m.
+  std::vector<uint8_t> rgba(100 * 100 * 4);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      uint8_t* px = &rgba[static_cast<size_t>(y * 100 + x) * 4];
+      px[0] = x < 50 ? 255 : 0;
+      px[1] = x < 50 ? 0 : 255;
+      px[3] = 255;
+    }
+  GameObject* go = engine_.CreateGameObject("Ground");
+  auto* r = go->AddComponent<SpriteRenderer>();
+  r->SetSprite(Sprite::FromPixels("halves", rgba.data(), 100, 100, 100, {0, 0.5f}));
+  r->drawMode = SpriteDrawMode::Tiled;
+  r->size = {2.5f, 1};
+  Frame();
+  Pixels p = Read();
+  float perMetre = 90.0f / std::tan(30.0f * Mathf::Deg2Rad) / 10.0f;
+  auto at = [&](float metres) { return static_cast<int>(kW / 2 + metres * perMetre); };
+  EXPECT_TRUE(p.Is(at(0.25f), kH / 2, kRed));
+  EXPECT_TRUE(p.Is(at(0.75f), kH / 2, kGreen));
+  EXPECT_TRUE(p.Is(at(1.25f), kH / 2, kRed));  // the second tile starts again
+  EXPECT_TRUE(p.Is(at(1.75f), kH / 2, kGreen));
+  EXPECT_TRUE(p.Is(at(2.25f), kH / 2, kRed));  // the cut third tile keeps its left half
+  EXPECT_TRUE(p.Is(at(2.7f), kH / 2, kBackground));
+  EXPECT_NEAR(r->GetBounds().Size().x, 2.5f, 1e-4f);
+}
+
 TEST_F(RenderFrame, HiddenSpritesDrawNothing) {
   SpriteRenderer* off = AddSprite("Disabled", kRed, {0, 0, 0});
   off->SetEnabled(false);

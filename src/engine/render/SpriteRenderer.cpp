@@ -113,6 +113,42 @@ void RenderContext::DrawSprite(const Sprite& sprite, const float m[12], Color co
   DrawQuad(*tex, corners, uv, color);
 }
 
+void RenderContext::DrawSpriteTiled(const Sprite& sprite, const float m[12], Color color, bool flipX,
+                                    bool flipY, Vec2 area) {
+  if (!sprite.image || color.a <= 0) return;
+  const Texture* tex = sprite.image->GetTexture();
+  if (!tex) return;
+  Vec2 tile = sprite.Size();
+  if (tile.x <= 0 || tile.y <= 0) return;
+  if (area.x <= 0 || area.y <= 0) area = tile;
+  // A runaway size must not stall the frame.
+  if (area.x / tile.x * (area.y / tile.y) > 4096) {
+    float k = std::sqrt(area.x / tile.x * (area.y / tile.y) / 4096);
+    tile = tile * k;
+  }
+  float iw = 1.0f / static_cast<float>(sprite.image->Width());
+  float ih = 1.0f / static_cast<float>(sprite.image->Height());
+  float left = -sprite.pivot.x * area.x, bottom = -sprite.pivot.y * area.y;
+  float right = left + area.x, top = bottom + area.y;
+  float sx = flipX ? -1.0f : 1.0f, sy = flipY ? -1.0f : 1.0f;
+  for (float y = bottom; y < top - 1e-4f; y += tile.y) {
+    float h = std::min(tile.y, top - y);
+    // A cut top row keeps the frame's upper part, so a strip of ground keeps its grass.
+    float v0 = sprite.rect.y * ih, v1 = (sprite.rect.y + sprite.rect.height * h / tile.y) * ih;
+    for (float x = left; x < right - 1e-4f; x += tile.x) {
+      float w = std::min(tile.x, right - x);
+      float u0 = sprite.rect.x * iw, u1 = (sprite.rect.x + sprite.rect.width * w / tile.x) * iw;
+      // Inner tiles reach a little under their neighbours, which hides seams from rounding.
+      float gw = x + w < right - 1e-4f ? w + tile.x * 0.02f : w;
+      float gh = y + h < top - 1e-4f ? h + tile.y * 0.02f : h;
+      const Vec3 corners[4] = {Apply(m, sx * x, sy * (y + gh)), Apply(m, sx * (x + gw), sy * (y + gh)),
+                               Apply(m, sx * (x + gw), sy * y), Apply(m, sx * x, sy * y)};
+      const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+      DrawQuad(*tex, corners, uv, color);
+    }
+  }
+}
+
 void RenderContext::DrawBillboard(const Texture& texture, const Rect& source, Vec3 c, float size,
                                   Color color) {
   float h = size * 0.5f;
@@ -161,7 +197,9 @@ VW_REGISTER(SpriteRenderer) {
   t.Field("sprite", &SpriteRenderer::sprite)
       .Field("color", &SpriteRenderer::color)
       .Field("flipX", &SpriteRenderer::flipX)
-      .Field("flipY", &SpriteRenderer::flipY);
+      .Field("flipY", &SpriteRenderer::flipY)
+      .Field("drawMode", &SpriteRenderer::drawMode)
+      .Field("size", &SpriteRenderer::size);
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> s, std::string path) {
@@ -177,6 +215,11 @@ Bounds SpriteRenderer::GetBounds() const {
   transform->LocalToWorld(m);
   float local[8];
   LocalCorners(*s, 1.0f, flipX, flipY, local);
+  if (drawMode == SpriteDrawMode::Tiled && size.x > 0 && size.y > 0) {
+    float l = -s->pivot.x * size.x, b = -s->pivot.y * size.y;
+    const float c[8] = {l, b + size.y, l + size.x, b + size.y, l + size.x, b, l, b};
+    std::copy(c, c + 8, local);
+  }
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   for (int i = 0; i < 4; ++i) {
     Vec3 w = Apply(m, local[i * 2], local[i * 2 + 1]);
@@ -191,7 +234,10 @@ void SpriteRenderer::Draw(RenderContext& context) {
   if (!s) return;
   float m[12];
   transform->LocalToWorld(m);
-  context.DrawSprite(*s, m, color, flipX, flipY);
+  if (drawMode == SpriteDrawMode::Tiled)
+    context.DrawSpriteTiled(*s, m, color, flipX, flipY, size);
+  else
+    context.DrawSprite(*s, m, color, flipX, flipY);
 }
 
 }  // namespace vw

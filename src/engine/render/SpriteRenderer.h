@@ -25,6 +25,10 @@ struct RenderContext {
   // `scale` in its own plane. Culled when off screen or behind the near plane.
   void DrawSprite(const Sprite& sprite, const float matrix[12], Color color, bool flipX, bool flipY,
                   float scale = 1.0f);
+  // The frame repeated over `area` (in the sprite's own plane, placed by its pivot); tiles at the
+  // far edges are cut.
+  void DrawSpriteTiled(const Sprite& sprite, const float matrix[12], Color color, bool flipX, bool flipY,
+                       Vec2 area);
   // A textured square of `size` world units centred at a world point (particles).
   void DrawBillboard(const Texture& texture, const Rect& source, Vec3 centre, float size, Color color);
 
@@ -58,6 +62,10 @@ class Renderer : public Behaviour {
   int listIndex_ = -1;
 };
 
+// Simple draws the frame once, scaled by the transform; Tiled repeats it at its own size over
+// `size`, so ground and walls keep their texture however long they are.
+enum class SpriteDrawMode { Simple, Tiled };
+
 class SpriteRenderer : public Renderer {
   VW_COMPONENT(SpriteRenderer, Renderer)
  public:
@@ -65,6 +73,8 @@ class SpriteRenderer : public Renderer {
   Color color = Color::White();
   bool flipX = false;
   bool flipY = false;
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  Vec2 size{0, 0};  // Tiled: the area in local units; zero means one frame
 
   // Sets the sprite from code (animation frames, swaps); null clears it.
   void SetSprite(std::shared_ptr<Sprite> s, std::string path = {});
@@ -76,3 +86,5 @@ class SpriteRenderer : public Renderer {
 };
 
 }  // namespace vw
+
+VW_ENUM_NAMES(vw::SpriteDrawMode, "Simple", "Tiled")

@@ -62,9 +62,13 @@ Routine Blinker::Run() {
 
 namespace vw {
 
-VW_REGISTER(KinematicPath) { t.Field("offset", &KinematicPath::offset).Field("speed", &KinematicPath::speed); }
+VW_REGISTER(KinematicPath) {
+  t.Field("offset", &KinematicPath::offset).Field("speed", &KinematicPath::speed);
+}
 
-void KinematicPath::Start() { start_ = transform->Position(); }
+void KinematicPath::Start() {
+  start_ = transform->Position();
+}
 
 void KinematicPath::FixedUpdate() {
   auto* body = GetComponent<Rigidbody2D>();
