@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Time.h"
@@ -397,6 +398,7 @@ void CharacterController2D::DeadBy(GameObject* other) {
   SetBool("JumpOnEdgeHigh", false);
   if (auto* a = AudioManager::instance.Get()) a->StopSarahSound();
   PlayerModel::isDead = true;
+  Log::Info("the girl dies by " + (other ? other->name : std::string("nothing")));
   float wait = 0;
   if (other && other->CompareTag("DeathCharacter")) {
     Play("DeathSlash");
