@@ -74,3 +74,11 @@ VW_REGISTER(PlayerModel) {
       .State("justAttachedToLadder", &PlayerModel::justAttachedToLadder)
       .State("dontAttachToLadder", &PlayerModel::dontAttachToLadder);
 }
+
+void PlayerModel::Start() {
+  // A fresh character counts as airborne until it first lands or finds ground.
+  isDead = false;
+  m_AirControl = true;
+  isJumping = true;
+  acc = 0;
+}

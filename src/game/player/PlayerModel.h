@@ -81,6 +81,8 @@ class PlayerModel : public vw::Behaviour {
   bool justAttachedToLadder = false;
   bool dontAttachToLadder = false;
 
+  void Start() override;
+
   static constexpr float k_CeilingRadius = 0.2f;
   // The character is dead; shared by every record.
   static inline bool isDead = false;
