@@ -4,6 +4,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/flow/CheckpointAnimation.h"
 #include "game/flow/GameIntroController.h"
+#include "game/menus/Swipe.h"
 
 namespace flowtest {
 namespace {
@@ -21,7 +22,7 @@ TEST_F(PauseMenu, VolumePictureThresholds) {
     SCOPED_TRACE(row.volume);
     Record().soundVolume = row.volume;
     pause->onOpen();
-    EXPECT_EQ(pause->sound->texture.path, row->picture->path);
+    EXPECT_EQ(pause->sound->texture.path, row.picture->path);
     EXPECT_FLOAT_EQ(pause->slider->Value(), row.volume / 100);
     EXPECT_EQ(Record().soundVolume, row.volume) << "opening writes nothing back";
   }
@@ -49,7 +50,6 @@ TEST_F(PauseMenu, MuteTwiceLeavesTheFileAlone) {
 TEST_F(PauseMenu, HomeAndCloseButtons) {
   BuildLevel(2);
   pause->onOpen();
-  ASSERT_FALSE(InputManger::_instance->playerInput == nullptr && false);
   vw::EventSystem::Current()->Click(Child(pause->gameObject, "Panel/Resume"));
   EXPECT_FALSE(References::paused);
   EXPECT_FALSE(pause->screen->ActiveSelf());
@@ -74,7 +74,8 @@ constexpr const char* kIntroScene = R"({"objects": [
 TEST_F(Intro, SkipAlwaysOpensLevelZeroAndTheEndOpensTheChosenLevel) {
   for (bool skip : {true, false}) {
     SCOPED_TRACE(skip);
-    vw::SceneManager::LoadSceneNow("NotBuiltYet");
+    WriteData("Blank.json", R"({"objects": []})");
+    ASSERT_TRUE(vw::SceneManager::LoadSceneFileNow(DataFile("Blank.json"), "Blank", 1));
     LevelSelectorView::thePlayingLevel = 4;
     Build(kIntroScene);
     vw::GameObject* button = Named("Skip");
@@ -89,7 +90,7 @@ TEST_F(Intro, SkipAlwaysOpensLevelZeroAndTheEndOpensTheChosenLevel) {
       EXPECT_EQ(vw::SceneManager::GetActiveScene().buildIndex, 2);
     } else {
       Seconds(27.7f);
-      EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "NotBuiltYet");
+      EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "Blank");
       Seconds(0.4f);
       EXPECT_EQ(vw::SceneManager::GetActiveScene().buildIndex, 6);
     }
@@ -150,11 +151,12 @@ TEST_F(Checkpoint, TheLevelSevenBoxComesBackOnlyOnARestartBehindACheckpoint) {
   EXPECT_EQ(References::positionOfBoxLvl1, vw::Vec3(50, 5, 0)) << "only the character counts";
   vw::GameObject* girl = engine_->CreateGameObject("Girl", nullptr);
   girl->tag = "Player";
-  Named("Marker")->GetComponent<CheckpointAnimation>()->OnTriggerEnter2D(*girl->AddComponent<vw::BoxCollider2D>());
+  Named("Marker")->GetComponent<CheckpointAnimation>()->OnTriggerEnter2D(
+      *girl->AddComponent<vw::BoxCollider2D>());
   References::reachedCheckPoint = true;
   Named("Box")->transform->SetPosition({-20, 2, 0});
   view->OnAgainPressed();
-  Frame();
+  Frame(2);
   EXPECT_EQ(Named("Box")->transform->Position(), vw::Vec3(-10, 2, 0)) << "restart behind the checkpoint";
 }
 
