@@ -57,7 +57,7 @@ Vec2 Axis() {
   auto* in = Input();
   return in ? in->movementAxis : Vec2{};
 }
-bool Button(const char* name) {
+bool ButtonDown(const char* name) {
   auto* in = Input();
   return in && in->GetButton(name);
 }
@@ -116,9 +116,9 @@ void PlayerMovement::Update() {
   GameView* view = ViewOf(controller.Get());
   Flags f;
   if (view) f = {view->moveRight, view->moveLeft, view->moveUp, view->moveDown, view->Jump, view->Action};
-  bool jumpFired = Button("jump");
-  bool cancelFired = Button("cancel");
-  bool action = Button("action");
+  bool jumpFired = ButtonDown("jump");
+  bool cancelFired = ButtonDown("cancel");
+  bool action = ButtonDown("action");
   Vec2 axis = Axis();
   PauseView* pause = pauseMenu ? pauseMenu->GetComponent<PauseView>() : nullptr;
   // 3, 4
