@@ -1,7 +1,13 @@
 #include "game/flow/GameController.h"
 
 #include "engine/core/Serialization.h"
+#include "engine/core/Time.h"
+#include "game/audio/AudioManager.h"
 #include "game/flow/GameView.h"
+#include "game/flow/PlayerController.h"
+#include "game/flow/References.h"
+#include "game/mechanisms/TriggerController.h"
+#include "game/menus/LevelSelectorView.h"
 #include "game/player/CharacterController2D.h"
 #include "game/player/PlayerMovement.h"
 
@@ -12,19 +18,74 @@ VW_REGISTER(GameController) {
       .Field("chatacterController", &GameController::chatacterController)
       .Field("gameView", &GameController::gameView)
       .Field("playerMovement", &GameController::playerMovement)
+      .Field("DeathScene", &GameController::DeathScene)
+      .Field("DeathCamera", &GameController::DeathCamera)
+      .Field("WindScene", &GameController::WindScene)
+      .State("WindActive", &GameController::WindActive)
       .Field("totSaras", &GameController::totSaras)
+      .State("isInTriggerArea", &GameController::isInTriggerArea)
+      .State("CurrentTriggerArea", &GameController::CurrentTriggerArea)
       .Method("OnActionButtonPressed", &GameController::OnActionButtonPressed)
       .Method("OnExit", &GameController::OnExit)
       .Method("ShowDeathScene", &GameController::ShowDeathScene)
       .Method("ActivateWind", &GameController::ActivateWind);
 }
 
-void GameController::OnCharacterEnterTrigger(TriggerController* /*controller*/) {}
-void GameController::OnCharacterExitTrigger(TriggerController* /*controller*/) {}
-void GameController::OnActionButtonPressed() {}
-void GameController::OnExit() {}
-Routine GameController::GameWin() {
-  co_return;
+void GameController::Start() {
+  isInTriggerArea = false;
+  CurrentTriggerArea = nullptr;
+  WindActive = false;
 }
-void GameController::ShowDeathScene() {}
-void GameController::ActivateWind() {}
+
+void GameController::OnCharacterEnterTrigger(TriggerController* controller) {
+  CurrentTriggerArea = controller;
+  isInTriggerArea = true;
+}
+
+void GameController::OnCharacterExitTrigger(TriggerController* /*controller*/) {
+  CurrentTriggerArea = nullptr;
+  isInTriggerArea = false;
+}
+
+void GameController::OnActionButtonPressed() {
+  if (TriggerController* area = CurrentTriggerArea.Get()) area->DoAction(nullptr);
+}
+
+void GameController::OnExit() {
+  if (AudioManager::instance) AudioManager::instance->StopAll();
+  References::LoadMenu();
+}
+
+Routine GameController::GameWin() {
+  if (AudioManager* audio = AudioManager::instance.Get()) {
+    audio->StopSarahSound();
+    audio->StopAll();
+  }
+  co_await Wait(kWinDelay);
+  if (PlayerController* player = References::player.Get())
+    player->GoToNextLevel(LevelSelectorView::thePlayingLevel);
+}
+
+void GameController::ShowDeathScene() {
+  if (GameObject* scene = DeathScene.Get()) scene->SetActive(true);
+  StartCoroutine(waitDeathSceneForEnd());
+}
+
+// Counts scaled time only while the game runs: a death behind the pause menu waits for it to close
+// even before the movement component has zeroed the clock.
+Routine GameController::waitDeathSceneForEnd() {
+  float elapsed = 0;
+  while (elapsed < kDeathSceneTime) {
+    co_await NextFrame();
+    if (!References::paused) elapsed += Time::deltaTime;
+  }
+  if (GameView* view = gameView.Get()) {
+    view->StartLoading();
+    view->OnAgainPressed();
+  }
+}
+
+void GameController::ActivateWind() {
+  if (WindActive) return;
+  if (GameObject* wind = WindScene.Get()) wind->SetActive(true);
+}

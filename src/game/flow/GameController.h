@@ -1,6 +1,7 @@
 #pragma once
 // The hub of a level: trigger areas report to it, and it runs the win and death sequences.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 
@@ -16,9 +17,18 @@ class GameController : public vw::Behaviour {
   vw::Ref<CharacterController2D> chatacterController;
   vw::Ref<GameView> gameView;
   vw::Ref<PlayerMovement> playerMovement;
+  vw::Ref<vw::GameObject> DeathScene;
+  vw::Ref<vw::GameObject> DeathCamera;
+  vw::Ref<vw::GameObject> WindScene;
+  bool WindActive = false;
   int totSaras = 1;
+  bool isInTriggerArea = false;
+  vw::Ref<TriggerController> CurrentTriggerArea;
+
+  void Start() override;
 
   void OnCharacterEnterTrigger(TriggerController* controller);
+  // Clears the registration whichever area leaves: areas never overlap in the levels.
   void OnCharacterExitTrigger(TriggerController* controller);
   void OnActionButtonPressed();
   void OnExit();
@@ -26,4 +36,10 @@ class GameController : public vw::Behaviour {
   vw::Routine GameWin();
   void ShowDeathScene();
   void ActivateWind();
+
+  static constexpr float kWinDelay = 2;
+  static constexpr float kDeathSceneTime = 4;
+
+ private:
+  vw::Routine waitDeathSceneForEnd();
 };

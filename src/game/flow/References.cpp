@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Serialization.h"
 #include "game/audio/AudioManager.h"
+#include "game/flow/CheckpointAnimation.h"
 #include "game/flow/PlayerController.h"
 #include "game/input/InputManger.h"
 #include "game/menus/LevelSelectorView.h"
@@ -56,4 +57,5 @@ void ResetGameStatics() {
   InputManger::_instance = nullptr;
   AudioManager::instance = nullptr;
   PlayerModel::isDead = false;
+  CheckpointAnimation::ResetStatics();
 }
