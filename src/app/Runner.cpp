@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderModule.h"
 
 namespace vw {
 
@@ -115,6 +117,12 @@ bool LoadFirstScene(const RunOptions& o) {
 int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
+    // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
+    if (RenderModule* render = RenderModule::Get()) {
+      bool wanted =
+          std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
+      render->SetDrawing(wanted);
+    }
     engine.RunFrame(o.dt, script.EventsAt(f));
     for (auto& [frame, file] : o.screenshots)
       if (frame == f) {
