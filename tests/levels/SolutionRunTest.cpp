@@ -50,7 +50,7 @@ TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SolutionRun,
                          ::testing::Values(SolutionCase{0, "Level0.txt", 2400},
-                                           SolutionCase{1, "Level1.txt", 1800}),
+                                           SolutionCase{1, "Level1.txt", 1400}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
