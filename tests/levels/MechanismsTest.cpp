@@ -105,8 +105,7 @@ TEST_F(MechanismsTest, SlidingSoundFollowsVelocityContactsAndTheThreeSampleRing)
 }
 
 TEST_F(MechanismsTest, LedgePointsRefreshOnlyWhileTheBoxSlidesWithoutFalling) {
-  const bool haveLedges = vw::TypeRegistry::Find("Edge") != nullptr;
-  std::string ledge = haveLedges ? R"(, "components": [{"type": "Edge", "Dest": 13}])" : "";
+  std::string ledge = R"(, "components": [{"type": "Edge", "Dest": 13}])";
   Build(R"({"objects": [
     {"id": 1, "name": "Plain", "components": [{"type": "Rigidbody2D", "gravityScale": 0},
       {"type": "BoxEdgeManager"}]},
@@ -130,9 +129,7 @@ TEST_F(MechanismsTest, LedgePointsRefreshOnlyWhileTheBoxSlidesWithoutFalling) {
   EXPECT_FALSE(low->ActiveSelf()) << "below the centre";
   EXPECT_FALSE(mgr->destinations[0]->gameObject->ActiveSelf());
   EXPECT_TRUE(crate->transform->Find("Label")->gameObject->ActiveSelf());
-  if (haveLedges) {
-    EXPECT_TRUE(top->ActiveSelf()) << "above the centre, destination above it";
-  }
+  EXPECT_TRUE(top->ActiveSelf()) << "above the centre, destination above it";
 
   auto* rb = crate->GetComponent<Rigidbody2D>();
   low->SetActive(true);
@@ -143,7 +140,6 @@ TEST_F(MechanismsTest, LedgePointsRefreshOnlyWhileTheBoxSlidesWithoutFalling) {
   mgr->Update();
   EXPECT_FALSE(low->ActiveSelf());
 
-  if (!haveLedges) GTEST_SKIP() << "the character's ledge component is not built in yet";
   // Tumbled upside down: the former top corner is now below the centre.
   crate->transform->SetEulerAngles({0, 0, 180});
   mgr->Update();

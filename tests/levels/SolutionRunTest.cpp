@@ -18,19 +18,9 @@ struct SolutionCase {
   int frames;
 };
 
-bool LevelsPlayable() {
-  std::ifstream f(std::string(VW_CONTENT_DIR) + "/project.json");
-  nlohmann::json p = nlohmann::json::parse(f, nullptr, false);
-  return p.is_object() && p["buildList"].size() > 3 && p["buildList"][2] == "Level0" &&
-         p["buildList"][3] == "Level1";
-}
-
 class SolutionRun : public ::testing::TestWithParam<SolutionCase> {};
 
 TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
-  if (!LevelsPlayable())
-    GTEST_SKIP() << "levels 0 and 1 are not in the build list yet: the character and the level flow "
-                    "do not build together on this branch";
   const SolutionCase& r = GetParam();
   fs::path dir = fs::temp_directory_path() / ("vwsolution" + std::to_string(r.level));
   fs::remove_all(dir);
