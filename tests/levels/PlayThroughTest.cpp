@@ -44,3 +44,32 @@ TEST(PlayThrough, FromTheTitleThroughLevelOneUnlocksLevelTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+float GirlX(const nlohmann::json& dump) {
+  for (const auto& o : dump["objects"])
+    if (o["tag"] == "Player") return o["worldPosition"][0].get<float>();
+  return -1000;
+}
+
+TEST(PlayThrough, TouchAloneStartsALevelAndWalksTheGirl) {
+  fs::path dir = fs::temp_directory_path() / ("vwtouch" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path script = dir / "touch.txt";
+  // A tap on the story screen closes it; then the on-screen right arrow is held for 100 frames.
+  std::ofstream(script) << "20 touch tap 0 640 360\n40 touch down 0 265 593\n140 touch up 0 265 593\n";
+  std::ostringstream cmd;
+  cmd << '"' << VW_EXE_PATH << "\" --headless --level 0 --input \"" << script.string()
+      << "\" --frames 141 --data-dir \"" << (dir / "data").string()
+      << "\" --dump 39:" << (dir / "a.json").string() << " --dump 141:" << (dir / "b.json").string()
+      << " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+  float before = GirlX(ReadJson(dir / "a.json"));
+  float after = GirlX(ReadJson(dir / "b.json"));
+  EXPECT_GT(after - before, 8.0f) << "the girl walked right under the player's finger";
+  fs::remove_all(dir);
+}
+
+}  // namespace
