@@ -1,8 +1,10 @@
 // The girl on the movement test course, driven by runner input scripts.
+#include <algorithm>
 #include <cmath>
 
 #include "CourseFixture.h"
 #include "engine/animation/Animator.h"
+#include "game/flow/PauseView.h"
 #include "game/menus/LevelSelectorView.h"
 
 namespace playertest {
@@ -249,6 +251,107 @@ TEST_F(Course, TheGamepadWalksAndJumps) {
   Play("pad.txt", 100, [&](int) { top = std::max(top, Y()); });
   EXPECT_GT(X(), 5);
   EXPECT_GT(top, 1.5f);
+}
+
+TEST_F(Course, ASlideCarriesTheGirlDownTheSlopeUntilItsEnd) {
+  Load();
+  PlaceAt("Spot Slide");
+  auto* anim = girl_->GetComponent<vw::Animator>();
+  int startedAt = 0, endedAt = 0;
+  float startY = 0, coastV = 0;
+  bool coasting = false;
+  Play("slide.txt", 150, [&](int f) {
+    if (!startedAt && model_->isSliding) startedAt = f, startY = Y();
+    if (startedAt && !endedAt && !model_->isSliding) endedAt = f;
+    if (f == 60) coasting = model_->isSliding && anim->GetBool("IsSliding"), coastV = body_->Velocity().x;
+  });
+  ASSERT_GT(startedAt, 0);
+  EXPECT_GT(startY, 3.5f) << "the slide starts at the top";
+  EXPECT_TRUE(coasting) << "still sliding after the key is let go";
+  EXPECT_GT(coastV, 5.0f) << "the slide drives her without input";
+  ASSERT_GT(endedAt, startedAt);
+  EXPECT_FALSE(anim->GetBool("IsSliding"));
+  EXPECT_TRUE(model_->m_FacingRight);
+  EXPECT_GT(X(), 138) << "reached the end area";
+  EXPECT_LT(Y(), 0.5f) << "at the foot of the slope";
+}
+
+TEST_F(Course, CancelOpensAndClosesThePauseAndTimeStandsStill) {
+  Load();
+  Frame(20);
+  auto* pause = vw::GameObject::Find("Pause Menu");
+  ASSERT_NE(pause, nullptr);
+  vw::GameObject* screen = pause->GetComponent<PauseView>()->screen.Get();
+  ASSERT_NE(screen, nullptr);
+  float x0 = X();
+  bool openPaused = false, openShown = false;
+  float openScale = 1, pausedX = 0;
+  Play("pause.txt", 80, [&](int f) {
+    if (f == 8)
+      openPaused = References::paused, openScale = vw::Time::timeScale, openShown = screen->ActiveSelf();
+    if (f == 45) pausedX = X();
+  });
+  EXPECT_TRUE(openPaused);
+  EXPECT_FLOAT_EQ(openScale, 0);
+  EXPECT_TRUE(openShown);
+  EXPECT_NEAR(pausedX, x0, 0.01f) << "walking input does nothing while paused";
+  EXPECT_FALSE(References::paused);
+  EXPECT_FLOAT_EQ(vw::Time::timeScale, 1);
+  EXPECT_FALSE(screen->ActiveSelf());
+  Play("walk.txt", 30);
+  EXPECT_GT(X(), x0 + 1) << "walks again once closed";
+}
+
+// The lift shuttles right; its ledge is the wall ledge's twin.
+TEST_F(Course, AHangingGirlFollowsAMovingLedge) {
+  Load();
+  PlaceAt("Spot Platform");
+  auto* ledge = vw::GameObject::Find("Lift Ledge");
+  ASSERT_NE(ledge, nullptr);
+  int grabbedAt = 0;
+  float ledgeX0 = 0, worst = 0;
+  Play("platform_hang.txt", 200, [&](int f) {
+    if (!grabbedAt && model_->goToHigh) grabbedAt = f, ledgeX0 = ledge->transform->Position().x;
+    if (grabbedAt && f > grabbedAt + 3 && model_->goToHigh) {
+      vw::Vec3 d = girl_->transform->Position() - ledge->transform->Position();
+      worst = std::max({worst, std::abs(d.x + 0.5f), std::abs(d.y + 3.4f)});
+    }
+  });
+  ASSERT_GT(grabbedAt, 0);
+  EXPECT_TRUE(model_->goToHigh) << "still hanging";
+  EXPECT_GT(ledge->transform->Position().x - ledgeX0, 1.0f) << "the ledge moved";
+  EXPECT_LT(worst, 0.05f);
+}
+
+TEST_F(Course, AClimbOntoALedgeOfTheRiddenPlatformArrivesInItsOwnCoordinates) {
+  Load();
+  PlaceAt("Spot Platform");
+  auto* lift = vw::GameObject::Find("Lift platform");
+  auto* ledge = vw::GameObject::Find("Lift Ledge");
+  ASSERT_NE(ledge, nullptr);
+  // Riders are seated by the platform's own area in the levels; here the test seats her.
+  girl_->transform->SetParent(lift->transform, true);
+  int finishedAt = 0;
+  bool climbing = false;
+  float arrival = 0, liftX = 0, girlX = 0;
+  Play("ledge_climb.txt", 200, [&](int f) {
+    climbing |= model_->goTo;
+    if (climbing && !finishedAt && !model_->goTo) {
+      finishedAt = f;
+      arrival =
+          vw::Vec2::Distance(girl_->transform->LocalPosition().XY(), ledge->transform->LocalPosition().XY());
+      liftX = lift->transform->Position().x, girlX = X();
+    }
+  });
+  ASSERT_GT(finishedAt, 0);
+  EXPECT_LE(arrival, 0.5f);
+  EXPECT_GT(arrival, 0.45f) << "finished on the first frame within reach";
+  EXPECT_EQ(girl_->transform->Parent(), lift->transform);
+  EXPECT_NEAR(girl_->transform->LocalPosition().y, 2.5f, 0.3f) << "standing on the lift";
+  EXPECT_FALSE(model_->isHanging);
+  EXPECT_EQ(body_->BodyType(), vw::RigidbodyType2D::Dynamic);
+  EXPECT_NEAR(X() - girlX, lift->transform->Position().x - liftX, 0.3f) << "rides along";
+  EXPECT_NE(lift->transform->Position().x, liftX);
 }
 
 }  // namespace
