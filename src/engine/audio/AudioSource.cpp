@@ -25,7 +25,7 @@ VW_REGISTER(AudioSource) {
       .Field("spatial", &AudioSource::spatial)
       .Field("minDistance", &AudioSource::minDistance)
       .Field("maxDistance", &AudioSource::maxDistance)
-      .Property("isPlaying", &AudioSource::IsPlaying, static_cast<void (AudioSource::*)(bool)>(nullptr), true)
+      .ReadOnly("isPlaying", &AudioSource::IsPlaying)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop);
 }

@@ -129,6 +129,19 @@ class TypeBuilder {
     Add(std::move(f));
     return *this;
   }
+  // A value that can only be read: dumped, never set from files or copies.
+  template <typename F>
+  TypeBuilder& ReadOnly(const char* name, F (C::*getter)() const) {
+    FieldInfo f;
+    f.name = name;
+    f.state = true;
+    f.read = [](Component&, const Json&, LoadContext&) {};
+    f.write = [getter](const Component& c, DumpContext& ctx) {
+      return FieldCodec<std::decay_t<F>>::Write((static_cast<const C&>(c).*getter)(), ctx);
+    };
+    Add(std::move(f));
+    return *this;
+  }
   template <typename F>
   TypeBuilder& Property(const char* name, F (C::*getter)() const, void (C::*setter)(const F&)) {
     FieldInfo f;
