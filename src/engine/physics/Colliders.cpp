@@ -10,8 +10,11 @@
 namespace vw {
 
 using physics_detail::Affine;
+using physics_detail::Finite;
 using physics_detail::kMinEdge;
+using physics_detail::NumberText;
 using physics_detail::ShapeDesc;
+using physics_detail::VectorText;
 
 bool ShapeDesc::operator==(const ShapeDesc& o) const {
   if (kind != o.kind || points.size() != o.points.size() || std::fabs(radius - o.radius) > 1e-6f)
@@ -45,20 +48,6 @@ VW_REGISTER(EdgeCollider2D) {
   t.Property("points", &EdgeCollider2D::Points, &EdgeCollider2D::SetPoints);
 }
 
-namespace {
-std::string Num(float v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-std::string VecText(Vec2 v) {
-  return "(" + Num(v.x) + ", " + Num(v.y) + ")";
-}
-bool Finite(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
-}
-}  // namespace
-
 // ---- Collider2D
 
 Collider2D::~Collider2D() {
@@ -88,7 +77,7 @@ void Collider2D::SetIsTrigger(bool trigger) {
 
 void Collider2D::SetOffset(Vec2 offset) {
   if (!Finite(offset)) {
-    Log::Error(PhysicsModule::Where(this) + ": offset must be finite, got " + VecText(offset));
+    Log::Error(PhysicsModule::Where(this) + ": offset must be finite, got " + VectorText(offset));
     return;
   }
   offset_ = offset;
@@ -97,7 +86,8 @@ void Collider2D::SetOffset(Vec2 offset) {
 
 void Collider2D::SetFriction(float friction) {
   if (!std::isfinite(friction) || friction < 0) {
-    Log::Error(PhysicsModule::Where(this) + ": friction must be a number of 0 or more, got " + Num(friction));
+    Log::Error(PhysicsModule::Where(this) + ": friction must be a number of 0 or more, got " +
+               NumberText(friction));
     return;
   }
   friction_ = friction;
@@ -107,7 +97,7 @@ void Collider2D::SetFriction(float friction) {
 void Collider2D::SetBounciness(float bounciness) {
   if (!std::isfinite(bounciness) || bounciness < 0) {
     Log::Error(PhysicsModule::Where(this) + ": bounciness must be a number of 0 or more, got " +
-               Num(bounciness));
+               NumberText(bounciness));
     return;
   }
   bounciness_ = bounciness;
@@ -152,11 +142,11 @@ void BoxCollider2D::SetSize(Vec2 size) {
 
 bool BoxCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
   if (!Finite(size_) || size_.x <= 0 || size_.y <= 0) {
-    error = "size must be above 0 on both axes, got " + VecText(size_);
+    error = "size must be above 0 on both axes, got " + VectorText(size_);
     return false;
   }
   if (size_.x * m.ScaleX() < kMinEdge || size_.y * m.ScaleY() < kMinEdge) {
-    error = "size " + VecText(size_) + " is too small at the object's scale";
+    error = "size " + VectorText(size_) + " is too small at the object's scale";
     return false;
   }
   Vec2 h = size_ * 0.5f;
@@ -175,12 +165,12 @@ void CircleCollider2D::SetRadius(float radius) {
 
 bool CircleCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
   if (!std::isfinite(radius_) || radius_ <= 0) {
-    error = "radius must be above 0, got " + Num(radius_);
+    error = "radius must be above 0, got " + NumberText(radius_);
     return false;
   }
   float r = radius_ * std::max(m.ScaleX(), m.ScaleY());
   if (r < kMinEdge) {
-    error = "radius " + Num(radius_) + " is too small at the object's scale";
+    error = "radius " + NumberText(radius_) + " is too small at the object's scale";
     return false;
   }
   ShapeDesc s;
@@ -203,13 +193,13 @@ void CapsuleCollider2D::SetDirection(CapsuleDirection2D direction) {
 
 bool CapsuleCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
   if (!Finite(size_) || size_.x <= 0 || size_.y <= 0) {
-    error = "size must be above 0 on both axes, got " + VecText(size_);
+    error = "size must be above 0 on both axes, got " + VectorText(size_);
     return false;
   }
   float sx = m.ScaleX(), sy = m.ScaleY();
   float w = size_.x * sx, h = size_.y * sy;  // at the object's scale
   if (w < kMinEdge || h < kMinEdge) {
-    error = "size " + VecText(size_) + " is too small at the object's scale";
+    error = "size " + VectorText(size_) + " is too small at the object's scale";
     return false;
   }
   bool vertical = direction_ == CapsuleDirection2D::Vertical;

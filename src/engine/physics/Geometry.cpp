@@ -1,5 +1,7 @@
 #include "engine/physics/Geometry.h"
 
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -195,6 +197,16 @@ bool ConvexPieces(std::vector<Vec2> pts, std::vector<std::vector<Vec2>>& pieces,
     return false;
   }
   return true;
+}
+
+std::string NumberText(float v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+std::string VectorText(Vec2 v) {
+  return "(" + NumberText(v.x) + ", " + NumberText(v.y) + ")";
 }
 
 }  // namespace vw::physics_detail

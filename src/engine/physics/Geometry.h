@@ -1,5 +1,6 @@
 #pragma once
 // Outline checks and convex splitting, so that no shape Box2D would reject ever reaches it.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,12 @@ bool ConvexPieces(std::vector<Vec2> outline, std::vector<std::vector<Vec2>>& pie
 
 // Whether Box2D's polygon setup accepts these points as they are.
 bool PolygonSafe(const std::vector<Vec2>& points);
+
+// For the refusal messages: values as a person would type them.
+std::string NumberText(float v);
+std::string VectorText(Vec2 v);
+inline bool Finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 }  // namespace vw::physics_detail

@@ -3,9 +3,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Serialization.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsModule.h"
 
 namespace vw {
+
+using physics_detail::Finite;
+using physics_detail::NumberText;
 
 VW_REGISTER(Joint2D) {
   t.Field("connectedBody", &Joint2D::connectedBody)
@@ -27,17 +31,6 @@ VW_REGISTER(DistanceJoint2D) {
   t.Property("distance", &DistanceJoint2D::Distance, &DistanceJoint2D::SetDistance)
       .Property("maxDistanceOnly", &DistanceJoint2D::MaxDistanceOnly, &DistanceJoint2D::SetMaxDistanceOnly);
 }
-
-namespace {
-std::string Num(float v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-bool Finite(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
-}
-}  // namespace
 
 // ---- Joint2D
 
@@ -151,8 +144,8 @@ b2Joint* HingeJoint2D::Create(PhysicsModule& module, b2Body* own, b2Body* other,
   def.collideConnected = enableCollision_;
   float lower = lowerAngle_, upper = upperAngle_;
   if (useLimits_ && lower > upper) {
-    Log::Error(PhysicsModule::Where(this) + ": lowerAngle " + Num(lower) + " is above upperAngle " +
-               Num(upper) + "; the limits are swapped");
+    Log::Error(PhysicsModule::Where(this) + ": lowerAngle " + NumberText(lower) + " is above upperAngle " +
+               NumberText(upper) + "; the limits are swapped");
     std::swap(lower, upper);
   }
   def.enableLimit = useLimits_;
@@ -168,7 +161,8 @@ b2Joint* HingeJoint2D::Create(PhysicsModule& module, b2Body* own, b2Body* other,
 
 void DistanceJoint2D::SetDistance(float distance) {
   if (!std::isfinite(distance) || distance < 0) {
-    Log::Error(PhysicsModule::Where(this) + ": distance must be a number of 0 or more, got " + Num(distance));
+    Log::Error(PhysicsModule::Where(this) + ": distance must be a number of 0 or more, got " +
+               NumberText(distance));
     return;
   }
   distance_ = distance;

@@ -3,9 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsModule.h"
 
 namespace vw {
+
+using physics_detail::Finite;
 
 namespace {
 
@@ -17,10 +20,6 @@ bool Passes(const Collider2D* c, int layerMask) {
   if (!c || !c->gameObject->ActiveInHierarchy()) return false;
   if (!Physics2D::queriesHitTriggers && c->IsTrigger()) return false;
   return (static_cast<uint32_t>(layerMask) >> (c->gameObject->layer & 31) & 1u) != 0;
-}
-
-bool Finite(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 // Colliders whose shapes overlap `shape` placed at `xf`, in creation order.

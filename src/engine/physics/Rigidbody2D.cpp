@@ -5,9 +5,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Serialization.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsModule.h"
 
 namespace vw {
+
+using physics_detail::Finite;
+using physics_detail::NumberText;
+using physics_detail::VectorText;
 
 VW_REGISTER(Rigidbody2D) {
   t.Property("bodyType", &Rigidbody2D::BodyType, &Rigidbody2D::SetBodyType)
@@ -20,20 +25,6 @@ VW_REGISTER(Rigidbody2D) {
       .Property("velocity", &Rigidbody2D::Velocity, &Rigidbody2D::SetVelocity, true)
       .Property("angularVelocity", &Rigidbody2D::AngularVelocity, &Rigidbody2D::SetAngularVelocity, true);
 }
-
-namespace {
-std::string Num(float v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-bool Finite(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
-}
-std::string Vec(Vec2 v) {
-  return "(" + Num(v.x) + ", " + Num(v.y) + ")";
-}
-}  // namespace
 
 Rigidbody2D::~Rigidbody2D() {
   if (body_)
@@ -64,7 +55,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetMass(float mass) {
   if (!Check(std::isfinite(mass) && mass > 0, "mass",
-             "must be a number above 0, got " + Num(mass) + "; it stays " + Num(mass_)))
+             "must be a number above 0, got " + NumberText(mass) + "; it stays " + NumberText(mass_)))
     return;
   mass_ = mass;
   ApplyMass();
@@ -99,7 +90,8 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
-  if (!Check(std::isfinite(scale), "gravityScale", "must be a finite number, got " + Num(scale))) return;
+  if (!Check(std::isfinite(scale), "gravityScale", "must be a finite number, got " + NumberText(scale)))
+    return;
   gravityScale_ = scale;
   if (body_) {
     body_->SetGravityScale(scale);
@@ -108,7 +100,8 @@ void Rigidbody2D::SetGravityScale(float scale) {
 }
 
 void Rigidbody2D::SetDrag(float drag) {
-  if (!Check(std::isfinite(drag) && drag >= 0, "drag", "must be a number of 0 or more, got " + Num(drag)))
+  if (!Check(std::isfinite(drag) && drag >= 0, "drag",
+             "must be a number of 0 or more, got " + NumberText(drag)))
     return;
   drag_ = drag;
   if (body_) body_->SetLinearDamping(drag);
@@ -116,7 +109,7 @@ void Rigidbody2D::SetDrag(float drag) {
 
 void Rigidbody2D::SetAngularDrag(float drag) {
   if (!Check(std::isfinite(drag) && drag >= 0, "angularDrag",
-             "must be a number of 0 or more, got " + Num(drag)))
+             "must be a number of 0 or more, got " + NumberText(drag)))
     return;
   angularDrag_ = drag;
   if (body_) body_->SetAngularDamping(drag);
@@ -128,7 +121,7 @@ Vec2 Rigidbody2D::Velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-  if (!Check(Finite(v), "velocity", "must be finite, got " + Vec(v))) return;
+  if (!Check(Finite(v), "velocity", "must be finite, got " + VectorText(v))) return;
   velocity_ = v;
   if (body_) body_->SetLinearVelocity({v.x, v.y});
 }
@@ -139,7 +132,7 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float deg) {
-  if (!Check(std::isfinite(deg), "angularVelocity", "must be finite, got " + Num(deg))) return;
+  if (!Check(std::isfinite(deg), "angularVelocity", "must be finite, got " + NumberText(deg))) return;
   angularVelocity_ = deg;
   if (body_ && !freezeRotation_) body_->SetAngularVelocity(deg * Mathf::Deg2Rad);
 }
@@ -169,7 +162,7 @@ Vec2 Rigidbody2D::Position() const {
 }
 
 void Rigidbody2D::SetPosition(Vec2 p) {
-  if (!Check(Finite(p), "position", "must be finite, got " + Vec(p))) return;
+  if (!Check(Finite(p), "position", "must be finite, got " + VectorText(p))) return;
   transform->SetPosition({p.x, p.y, transform->Position().z});
   if (!body_) return;
   body_->SetTransform({p.x, p.y}, body_->GetAngle());
@@ -185,7 +178,7 @@ float Rigidbody2D::Rotation() const {
 }
 
 void Rigidbody2D::SetRotation(float deg) {
-  if (!Check(std::isfinite(deg), "rotation", "must be finite, got " + Num(deg))) return;
+  if (!Check(std::isfinite(deg), "rotation", "must be finite, got " + NumberText(deg))) return;
   transform->SetRotation(Quat::Euler(0, 0, deg));
   if (!body_) return;
   body_->SetTransform(body_->GetPosition(), deg * Mathf::Deg2Rad);
@@ -208,7 +201,7 @@ void Rigidbody2D::WakeUp() {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-  if (!Check(Finite(force), "AddForce", "needs a finite force, got " + Vec(force))) return;
+  if (!Check(Finite(force), "AddForce", "needs a finite force, got " + VectorText(force))) return;
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
   if (mode == ForceMode2D::Force)
     body_->ApplyForceToCenter({force.x, force.y}, true);
@@ -217,12 +210,12 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque) {
-  if (!Check(std::isfinite(torque), "AddTorque", "needs a finite torque, got " + Num(torque))) return;
+  if (!Check(std::isfinite(torque), "AddTorque", "needs a finite torque, got " + NumberText(torque))) return;
   if (body_ && body_->GetType() == b2_dynamicBody) body_->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::MovePosition(Vec2 p) {
-  if (!Check(Finite(p), "MovePosition", "needs a finite position, got " + Vec(p))) return;
+  if (!Check(Finite(p), "MovePosition", "needs a finite position, got " + VectorText(p))) return;
   if (bodyType_ == RigidbodyType2D::Static) return;
   hasMove_ = true;
   moveTarget_ = p;
