@@ -215,31 +215,30 @@ void Animator::Enter(Runtime& rt, int state, double normalizedTime) {
   }
 }
 
-void Animator::Play(const std::string& stateName) {
-  Runtime* rt = Bound();
-  if (!rt) return;
+int Animator::PlayableState(Runtime*& rt, const std::string& stateName) {
+  rt = Bound();
+  if (!rt) return -1;
   int s = rt->controller->StateIndex(stateName);
   if (s < 0) {
     Warn("state?" + stateName,
          "Play: no state \"" + stateName + "\" in controller \"" + rt->controller->name + "\"");
-    return;
+    return -1;
   }
   rt->transitionLeft = 0;
-  if (s == rt->current) return;
-  Enter(*rt, s, 0);
+  return s;
+}
+
+void Animator::Play(const std::string& stateName) {
+  Runtime* rt = nullptr;
+  int s = PlayableState(rt, stateName);
+  // Already there: it plays on.
+  if (s >= 0 && s != rt->current) Enter(*rt, s, 0);
 }
 
 void Animator::Play(const std::string& stateName, float normalizedTime) {
-  Runtime* rt = Bound();
-  if (!rt) return;
-  int s = rt->controller->StateIndex(stateName);
-  if (s < 0) {
-    Warn("state?" + stateName,
-         "Play: no state \"" + stateName + "\" in controller \"" + rt->controller->name + "\"");
-    return;
-  }
-  rt->transitionLeft = 0;
-  Enter(*rt, s, normalizedTime);
+  Runtime* rt = nullptr;
+  int s = PlayableState(rt, stateName);
+  if (s >= 0) Enter(*rt, s, normalizedTime);
 }
 
 // Fields arrive in any order: whichever of state and time comes second completes the pair.

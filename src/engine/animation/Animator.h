@@ -80,6 +80,8 @@ class Animator : public Behaviour {
  private:
   struct Runtime;
   Runtime* Bound() const;
+  // The state Play(stateName) goes to, with the transition under way dropped; -1 (and a warning) if none.
+  int PlayableState(Runtime*& rt, const std::string& stateName);
   int Parameter(const std::string& name, AnimatorParameterType type, const char* use) const;
   void Warn(const std::string& key, const std::string& message) const;
   void Enter(Runtime& rt, int state, double normalizedTime);
