@@ -10,6 +10,7 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/Validator.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -23,7 +24,7 @@ namespace {
 const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
-    "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE]\n"
+    "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
@@ -88,6 +89,15 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
           return false;
         }
         (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+      } else if (a == "--trace") {
+        if (!value(v)) return false;
+        auto colon = v.rfind(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) {
+          error = "--trace expects OBJECT:FILE, got " + v;
+          return false;
+        }
+        o.traceObject = v.substr(0, colon);
+        o.traceFile = v.substr(colon + 1);
       } else if (a == "--size") {
         if (!value(v)) return false;
         auto x = v.find('x');
@@ -152,8 +162,25 @@ int RunValidate(const RunOptions& o) {
   return findings.empty() ? 0 : 1;
 }
 
+// One line per frame: the frame, the object's simulated x y, where it is drawn x y, and where the
+// main camera is drawn from x y ("-" while the object is missing).
+void TraceLine(std::string& out, long frame, const std::string& object) {
+  char line[160];
+  GameObject* go = GameObject::Find(object);
+  Camera* cam = Camera::Main();
+  if (!go || !cam) {
+    std::snprintf(line, sizeof line, "%ld -\n", frame);
+  } else {
+    Vec3 p = go->transform->Position(), d = go->transform->RenderPosition(), c = cam->RenderPosition();
+    std::snprintf(line, sizeof line, "%ld %.5f %.5f %.5f %.5f %.5f %.5f\n", frame, p.x, p.y, d.x, d.y, c.x,
+                  c.y);
+  }
+  out += line;
+}
+
 int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
+  std::string trace;
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
@@ -172,7 +199,10 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
     for (auto& [frame, file] : o.dumps)
       if (frame == f && !Files::WriteTextAtomic(file, DumpSceneText()))
         Log::Error("cannot write the dump " + file);
+    if (!o.traceFile.empty()) TraceLine(trace, f, o.traceObject);
   }
+  if (!o.traceFile.empty() && !Files::WriteTextAtomic(o.traceFile, trace))
+    Log::Error("cannot write the trace " + o.traceFile);
   return SceneManager::sceneErrors > 0 ? 2 : 0;
 }
 }  // namespace
