@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/LevelMap.h"
 #include "app/Validator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/App.h"
@@ -25,6 +27,8 @@ const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
+    "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
+    "                 [--map-triggers] [--map-path]]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
@@ -41,7 +45,7 @@ bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
   }
 }
 
-bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
+bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -89,6 +93,22 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
           return false;
         }
         (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+      } else if (a == "--map") {
+        if (!value(map.file)) return false;
+      } else if (a == "--map-scale") {
+        if (!value(v)) return false;
+        map.pixelsPerUnit = std::stof(v);
+        if (!(map.pixelsPerUnit > 0) || !std::isfinite(map.pixelsPerUnit)) throw std::invalid_argument(v);
+      } else if (a == "--map-frame") {
+        if (!value(v)) return false;
+        map.frame = std::stol(v);
+        if (map.frame < 1) throw std::invalid_argument(v);
+      } else if (a == "--map-colliders") {
+        map.colliders = true;
+      } else if (a == "--map-triggers") {
+        map.triggers = true;
+      } else if (a == "--map-path") {
+        map.path = true;
       } else if (a == "--trace") {
         if (!value(v)) return false;
         auto colon = v.rfind(':');
@@ -124,6 +144,10 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
   }
   if (!o.scene.empty() && o.level >= 0) {
     error = "give --scene or --level, not both";
+    return false;
+  }
+  if (!map.file.empty() && !o.headless) {
+    error = "--map needs --headless";
     return false;
   }
   return true;
@@ -178,9 +202,12 @@ void TraceLine(std::string& out, long frame, const std::string& object) {
   out += line;
 }
 
-int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
+int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOptions,
+                const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
   std::string trace;
+  LevelMap map;
+  bool mapFailed = false;
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
@@ -200,17 +227,31 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
       if (frame == f && !Files::WriteTextAtomic(file, DumpSceneText()))
         Log::Error("cannot write the dump " + file);
     if (!o.traceFile.empty()) TraceLine(trace, f, o.traceObject);
+    if (!mapOptions.file.empty() && !mapFailed) {
+      if (f == mapOptions.frame) mapFailed = !map.Capture(mapOptions);
+      // The path stays on the drawn level: it ends where the run loads another scene.
+      if (map.Captured() && SceneManager::GetActiveScene().buildIndex == map.BuildIndex())
+        if (GameObject* player = GameObject::FindWithTag("Player"))
+          map.AddPathPoint(player->transform->Position().XY());
+    }
   }
+  if (!mapOptions.file.empty() && !mapFailed && !map.Captured()) {
+    Log::Error("map: the run ended before frame " + std::to_string(mapOptions.frame));
+    mapFailed = true;
+  }
+  if (map.Captured() && !map.Write(mapOptions)) mapFailed = true;
   if (!o.traceFile.empty() && !Files::WriteTextAtomic(o.traceFile, trace))
     Log::Error("cannot write the trace " + o.traceFile);
+  if (mapFailed) return 2;
   return SceneManager::sceneErrors > 0 ? 2 : 0;
 }
 }  // namespace
 
 int RunMain(int argc, char** argv) {
   RunOptions o;
+  MapOptions map;
   std::string error;
-  if (!ParseArgs(argc, argv, o, error)) {
+  if (!ParseArgs(argc, argv, o, map, error)) {
     if (!error.empty()) std::fprintf(stderr, "veilwood: %s\n", error.c_str());
     std::fputs(kUsage, stderr);
     return error.empty() ? 0 : 1;
@@ -256,7 +297,7 @@ int RunMain(int argc, char** argv) {
     if (!LoadFirstScene(o)) {
       status = 2;
     } else if (o.headless) {
-      status = RunHeadless(engine, o, script);
+      status = RunHeadless(engine, o, map, script);
     } else {
       status = AppHooks::WindowedLoop()(engine, o);
       if (status == 0 && SceneManager::sceneErrors > 0) status = 2;
