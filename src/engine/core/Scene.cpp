@@ -493,7 +493,8 @@ Json DumpScene() {
 }
 
 std::string DumpSceneText() {
-  return DumpScene().dump(1, '\t') + "\n";
+  // Text that is not UTF-8 (from any source) is written with replacement marks, never thrown on.
+  return DumpScene().dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }
 
 // ---- Instantiate
