@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/CameraConfiner.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Time.h"
 #include "engine/render/DebugDraw.h"
@@ -148,6 +149,7 @@ void CameraBrain::ManualUpdate(float dt) {
   if (!best) {
     live_ = nullptr;
     blending_ = false;
+    Confine(camera);
     return;
   }
   float lens = camera ? camera->fieldOfView : 60.0f;
@@ -189,6 +191,17 @@ void CameraBrain::ManualUpdate(float dt) {
     transform->SetPosition(to);
     if (camera) camera->fieldOfView = targetFov;
   }
+  Confine(camera);
+}
+
+// The last move of the frame, so whatever placed the view (framing, blend, shake) stays inside.
+void CameraBrain::Confine(Camera* camera) {
+  CameraConfiner* confiner = CameraConfiner::Active();
+  if (!confiner) return;
+  Vec2 screen = Camera::ScreenSize();
+  float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+  float fov = camera ? camera->fieldOfView : 60.0f;
+  transform->SetPosition(confiner->Confine(transform->Position(), fov, aspect));
 }
 
 // ---- CameraModule
@@ -215,6 +228,11 @@ void CameraModule::OnEngineStart() {
       float w = v->deadZoneWidth * view.width, h = v->deadZoneHeight * view.height;
       if (w > 0 || h > 0) draw.ScreenRect({x - w / 2, y - h / 2, w, h}, DebugDraw::kCameraTarget);
     }
+    if (CameraConfiner* c = CameraConfiner::Active()) {
+      std::vector<Vec2> outline = c->Outline();
+      for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+        draw.Line({outline[j].x, outline[j].y, 0}, {outline[i].x, outline[i].y, 0}, DebugDraw::kCameraTarget);
+    }
   });
 }
 
@@ -222,6 +240,7 @@ void CameraModule::OnEngineStop() {
   DebugDraw::RemoveSource(debugSource_);
   vcams_.clear();
   brains_.clear();
+  confiners_.clear();
 }
 
 void CameraModule::UpdateRig(float dt, float unscaledDt) {

@@ -13,6 +13,7 @@
 
 namespace vw {
 
+class CameraConfiner;
 enum class CameraBlend { Cut, EaseInOut, Linear };
 
 class VirtualCamera : public Behaviour {
@@ -76,6 +77,7 @@ class CameraBrain : public Behaviour {
  private:
   VirtualCamera* Choose() const;
   Vec3 FromPosition() const;
+  void Confine(Camera* camera);
   Ref<VirtualCamera> live_;
   Ref<VirtualCamera> from_;
   Vec3 fromSnapshot_;
@@ -100,7 +102,9 @@ class CameraModule : public EngineModule {
  private:
   friend class VirtualCamera;
   friend class CameraBrain;
+  friend class CameraConfiner;
   std::vector<VirtualCamera*> vcams_;
+  std::vector<CameraConfiner*> confiners_;
   std::vector<CameraBrain*> brains_;
   uint64_t nextActivation_ = 1;
   int debugSource_ = 0;
