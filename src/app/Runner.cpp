@@ -19,7 +19,7 @@ namespace {
 const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
-    "                [--log FILE] [--size WxH] [--fullscreen]\n";
+    "                [--log FILE] [--size WxH] [--fullscreen] [--world-only]\n";
 
 bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
   auto colon = arg.find(':');
@@ -50,6 +50,8 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
     try {
       if (a == "--headless") {
         o.headless = true;
+      } else if (a == "--world-only") {
+        o.worldOnly = true;
       } else if (a == "--fullscreen") {
         o.fullscreen = true;
       } else if (a == "--scene") {
@@ -122,6 +124,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
       bool wanted =
           std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
       render->SetDrawing(wanted);
+      render->SetOverlaysShown(!o.worldOnly);
     }
     engine.RunFrame(o.dt, script.EventsAt(f));
     for (auto& [frame, file] : o.screenshots)

@@ -25,6 +25,7 @@ struct RunOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool worldOnly = false;  // screenshots without the UI
 };
 
 class AppHooks {
