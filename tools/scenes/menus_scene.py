@@ -110,8 +110,10 @@ def image(name, sprite, pos, size, color=None, raycast=False, oid=None, active=T
 
 
 def world(name, sprite, pos, scale, layer="Background", color=None, order=0, flip=False, extra=None, oid=None,
-          children=None):
+          children=None, tiled=None):
     sr = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer}
+    if tiled:
+        sr.update({"drawMode": "Tiled", "size": tiled})
     if color:
         sr["color"] = color
     if order:
@@ -146,19 +148,22 @@ def build():
                      "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": [0.1, 0.08, 0.16, 1]},
                                     {"type": "AudioListener"}]},
                     world("Sky", "sprites/sky_forest_dusk", (0, 8, 90), (300, 60, 1)),
-                    world("Hills", "sprites/parallax_hills", (0, -7, 45), (40, 12, 1), color=[0.8, 0.7, 0.85, 1]),
-                    world("FarTrees", "sprites/parallax_trees", (0, -5.5, 30), (34, 9, 1), color=[0.5, 0.45, 0.6, 1]),
-                    world("FogFar", "sprites/fog", (0, -3.4, 24), (70, 2.2, 1), color=[0.7, 0.58, 0.72, 0.5]),
-                    world("Trees", "sprites/parallax_trees", (-4, -4.4, 14), (26, 7.5, 1), color=[0.3, 0.27, 0.36, 1]),
-                    world("FogMid", "sprites/fog", (0, -3.6, 9), (46, 1.6, 1), color=[0.75, 0.62, 0.75, 0.4]),
+                    world("Hills", "sprites/parallax_hills", (0, -21, 45), (17.4, 17.4, 1), color=[0.8, 0.7, 0.85, 1],
+                          tiled=[8, 2]),
+                    world("FarTrees", "sprites/parallax_trees", (0, -15.6, 30), (11.8, 11.8, 1),
+                          color=[0.5, 0.45, 0.6, 1], tiled=[10, 2]),
+                    world("FogFar", "sprites/fog", (0, -10.5, 24), (70, 1.6, 1), color=[0.7, 0.58, 0.72, 0.3]),
+                    world("Trees", "sprites/parallax_trees", (-10, -9.4, 14), (6.5, 6.5, 1), color=[0.3, 0.27, 0.36, 1],
+                          tiled=[6, 2]),
+                    world("FogMid", "sprites/fog", (0, -6.6, 9), (46, 0.9, 1), color=[0.75, 0.62, 0.75, 0.2]),
                     world("Ground", "sprites/ground", (0, -4.6, 0), (1, 1, 1), layer="Default",
                           color=[0.12, 0.1, 0.14, 1]),
                     world("Grass", "sprites/grass_tufts", (0, -3.85, -0.1), (1, 1.4, 1), layer="Default", order=2,
                           color=[0.16, 0.13, 0.18, 1]),
                     world("Girl", "sprites/girl#idle", (5.2, -3.9, -0.2), (1.5, 1.5, 1), layer="Default", order=3,
                           flip=True, color=[0.08, 0.07, 0.1, 1]),
-                    world("FogNear", "sprites/fog", (0, -4.0, -1), (36, 1.2, 1), layer="Foreground",
-                          color=[0.8, 0.68, 0.8, 0.3]),
+                    world("FogNear", "sprites/fog", (0, -4.0, -1), (36, 0.7, 1), layer="Foreground",
+                          color=[0.8, 0.68, 0.8, 0.16]),
                     world("FgTreeLeft", "sprites/fg_tree", (-9.5, -9, -3), (1.4, 1.4, 1), layer="Foreground"),
                     world("FgTreeRight", "sprites/fg_tree", (9.8, -9, -3.5), (1.2, 1.2, 1), layer="Foreground",
                           flip=True),
@@ -186,11 +191,11 @@ def build():
         menu_btn("creditsBtn", "Credits", -235, [binding(ids["creditsScreen"], "CreditView", "onOpenCredit"),
                                                 binding(mv, "MainView", "OnPressCredits")]),
         menu_btn("exitBtn", "Quit", -350, [binding(mv, "MainView", "ExitApp")]),
-        obj("MenuEn", [rect((0, 0), (60, 50), (900, 60), pivot=(0, 0))],
-            [text("Hint", "menu.hint", (0, 0), (900, 60), 30, align="MiddleLeft", color=[1, 0.95, 0.84, 0.7])],
+        obj("MenuEn", [rect((0, 0), (60, 40), (1500, 60), pivot=(0, 0))],
+            [text("Hint", "menu.hint", (0, 0), (1500, 60), 28, align="MiddleLeft", color=[1, 0.95, 0.84, 0.7])],
             oid=ids["menuEn"]),
-        obj("MenuAr", [rect((1, 0), (-60, 50), (900, 60), pivot=(1, 0))],
-            [text("Hint", "menu.hint", (0, 0), (900, 60), 30, align="MiddleRight", color=[1, 0.95, 0.84, 0.7])],
+        obj("MenuAr", [rect((1, 0), (-60, 40), (1500, 60), pivot=(1, 0))],
+            [text("Hint", "menu.hint", (0, 0), (1500, 60), 28, align="MiddleRight", color=[1, 0.95, 0.84, 0.7])],
             oid=ids["menuAr"], active=False),
     ])
 
@@ -204,18 +209,18 @@ def build():
         pictures.append(obj(f"Picture {i}", [rect((0, 0.5), (x, 32), (313, 176)),
                                               {"type": "Image", "sprite": "sprites/menu_level_placeholder",
                                                "raycastTarget": False}], oid=pic_id, scale=[0.8, 0.8, 1]))
-        title = obj("Title", [rect(pos=(-60, -117), size=(260, 70))], [
-            obj("Scaled", [rect(size=(260 / 16, 70 / 16))], [
+        title = obj("Title", [rect(pos=(-70, -117), size=(250, 70))], [
+            obj("Scaled", [rect(size=(250 / 16, 70 / 16))], [
                 obj("Text", [stretch(),
                              {"type": "Text", "text": "", "fontSize": 2, "alignment": "MiddleCenter",
                               "raycastTarget": False, "color": CREAM, "fontStyle": "Bold"},
                              {"type": "LevelTabTitle", "level": i},
                              {"type": "LocalizeFont", "textType": "levelSelect"}])],
                 scale=[16, 16, 1])], oid=title_id)
-        play = button("Play", "Play", (125, -117), [binding(tab_id, "LevelSelectorView", "OnPlayPressed", i)],
-                      size=(150, 66), oid=play_id, font_size=30)
-        lock = image("Lock", "sprites/menu_lock", (0, 32), (376, 212), raycast=True, oid=lock_id)
-        lock["children"] = [text("Label", "Locked", (0, -78), (360, 50), 28, color=[0.85, 0.8, 0.72, 1])]
+        play = button("Play", "Play", (137, -117), [binding(tab_id, "LevelSelectorView", "OnPlayPressed", i)],
+                      size=(124, 62), oid=play_id, font_size=28)
+        lock = image("Lock", "sprites/menu_lock", (0, 0), (404, 304), raycast=True, oid=lock_id)
+        lock["children"] = [text("Label", "Locked", (0, -105), (380, 60), 34, color=[0.85, 0.8, 0.72, 1])]
         tabs.append(obj(f"Level {i}", [
             rect((0, 0.5), (x, 0), (420, 320)),
             {"type": "Image", "sprite": "sprites/menu_tab_frame#plain"},
@@ -307,7 +312,7 @@ def build():
             obj("Track", [stretch(), {"type": "Image", "sprite": "sprites/menu_slider#track"}], oid=ids["sliderTrack"]),
             obj("Fill", [stretch(), {"type": "Image", "sprite": "sprites/menu_slider#fill", "raycastTarget": False}],
                 oid=ids["sliderFill"]),
-            obj("Knob", [rect(size=(64, 64)), {"type": "Image", "sprite": "sprites/menu_knob"}], oid=ids["sliderKnob"]),
+            obj("Knob", [rect(size=(48, 16)), {"type": "Image", "sprite": "sprites/menu_knob"}], oid=ids["sliderKnob"]),
         ], oid=ids["slider"]),
         button("Mute", None, (-420, 250), [binding(ids["settingsScreen"], "SettingsView", "OnSoundButtonPressed")],
                size=(96, 96), oid=ids["mute"], sprite="sprites/ui_controls#sound_off",
@@ -339,7 +344,7 @@ def build():
         text("Header", "Credits", (0, 430), (1200, 120), 80, style="Bold"),
         obj("Sheet", [rect(pos=(0, 0), size=(1280, 760)),
                       {"type": "RawImage", "texture": "sprites/menu_credits#ltr", "raycastTarget": False}], [
-            obj("Body", [rect(size=(1000, 600)),
+            obj("Body", [rect(size=(1120, 620)),
                          {"type": "TextMesh", "text": "credits.body", "fontSize": 44, "alignment": "MiddleCenter",
                           "raycastTarget": False, "color": CREAM},
                          {"type": "LocalizedText", "key": "credits.body"},
@@ -439,14 +444,16 @@ def controller():
              "keys": [[0, [1, 0.95, 0.84, 1]], [0.6, [1, 0.95, 0.84, 0]]]},
         ] + group(c + "MainMenu", 0, 1, True, t=0.6))},
     ]
+    title_gone = [{"path": c + "Opening/Title", "component": "Text", "field": "color",
+                   "keys": [[0, [1, 0.95, 0.84, 0]]]}]
     any_state = []
     for name, path in screens.items():
         to = "To" + name
-        states.append({"name": to, "clip": screen_clip(0.5, [
+        states.append({"name": to, "clip": screen_clip(0.5, opening_end + title_gone + [
             slide(c + "MainMenu", 0, -W), slide(c + path, W, 0)] + group(c + "MainMenu", 1, 0, False) +
             group(c + path, interactable=True))})
         back = "From" + name + "ToMenu" if name != "Settings" else "FromSettingsToMenu"
-        states.append({"name": back, "clip": screen_clip(0.5, [
+        states.append({"name": back, "clip": screen_clip(0.5, opening_end + title_gone + [
             slide(c + path, 0, W), slide(c + "MainMenu", -W, 0)] + group(c + "MainMenu", 0, 1, True) +
             group(c + path, interactable=False))})
         any_state.append({"to": to, "conditions": [{"parameter": to}]})
@@ -462,8 +469,8 @@ def backdrop_controller():
                                                  "keys": [[0, [x0, y, z]], [period / 2, [x1, y, z]], [period, [x0, y, z]]]}
     return {"parameters": [], "defaultState": "Drift", "states": [{"name": "Drift", "clip": {"loop": True, "length": 24, "tracks": [
         drift("Main Camera", -1.2, 1.2, 0, -10, 24),
-        drift("FogFar", -4, 4, -3.4, 24, 24),
-        drift("FogMid", 3, -3, -3.6, 9, 24),
+        drift("FogFar", -4, 4, -10.5, 24, 24),
+        drift("FogMid", 3, -3, -6.6, 9, 24),
         drift("FogNear", -2, 2.5, -4.0, -1, 24),
         {"path": "Girl", "property": "localScale", "keys": [[0, [1.5, 1.5]], [2, [1.5, 1.53]], [4, [1.5, 1.5]],
                                                              [6, [1.5, 1.53]], [8, [1.5, 1.5]], [24, [1.5, 1.5]]]},
