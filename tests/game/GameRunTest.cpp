@@ -61,5 +61,19 @@ TEST_F(GameRun, ANewGameFromTheMenuStartsTheIntro) {
   EXPECT_EQ(persistent, 3);
 }
 
+// Clicks as a mouse or finger would: the level strip, then the play button of level 0, which opens
+// through the intro.
+TEST_F(GameRun, ThePlayButtonOfAReachedLevelStartsIt) {
+  ASSERT_TRUE(
+      vw::Files::WriteTextAtomic((dir_ / "script.txt").string(),
+                                 "370 click Menu/MenuCanvas/MainMenu/LevelsButton\n"
+                                 "420 click Menu/MenuCanvas/LevelScreen/View/Rail/Strip/Level 0/Play\n"));
+  std::string dump = (dir_ / "dump.json").string();
+  ASSERT_EQ(Run("--frames 425 --input '" + (dir_ / "script.txt").string() + "' --dump 425:" + dump), 0)
+      << Read("out.txt");
+  EXPECT_EQ(vw::Json::parse(Read("dump.json"))["scene"], "GameIntro");
+  EXPECT_NE(Read("data/PlayerFile.json").find("\"lastLevelPlayed\":0"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gametest

@@ -6,6 +6,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/UiEvent.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/References.h"
 
@@ -15,7 +16,7 @@ VW_REGISTER(LocalizationSetting) {
   t.Field("content", &LocalizationSetting::content)
       .Field("texts", &LocalizationSetting::texts)
       .State("playerController", &LocalizationSetting::playerController)
-      .Method("activeTextColor", &LocalizationSetting::activeTextColorRef)
+      .Method("activeTextColor", &LocalizationSetting::activeTextColor)
       .Method("setlanguage", &LocalizationSetting::setlanguage)
       .Method("setPositionAtStart", &LocalizationSetting::setPositionAtStart)
       .Method("LocaleSelected", &LocalizationSetting::LocaleSelected);
@@ -93,10 +94,6 @@ void LocalizationSetting::activeTextColor(Text* text) {
     if (Text* t = ref.Get()) t->color = {0.2f, 0.2f, 0.2f, 1};
   setlanguage();
   StartCoroutine(setScrollLocation());
-}
-
-void LocalizationSetting::activeTextColorRef(Ref<Text> text) {
-  activeTextColor(text.Get());
 }
 
 Routine LocalizationSetting::setScrollLocation() {

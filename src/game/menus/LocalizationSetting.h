@@ -54,6 +54,5 @@ class LocalizationSetting : public vw::Behaviour {
 
  private:
   vw::Routine StartWhenLocalizationIsReady();
-  void activeTextColorRef(vw::Ref<vw::Text> text);
   std::optional<std::string> Saved() const;
 };

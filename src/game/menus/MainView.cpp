@@ -34,7 +34,8 @@ VW_REGISTER(MainView) {
       .Field("yesButton", &MainView::yesButton)
       .Method("OnPressLevel", &MainView::OnPressLevel)
       .Method("OnPressSettings", static_cast<void (MainView::*)()>(&MainView::OnPressSettings))
-      .Method("OnPressSettingsWithCamera", &MainView::OnPressSettingsWithCamera)
+      .Method("OnPressSettingsWithCamera",
+              static_cast<void (MainView::*)(GameObject*)>(&MainView::OnPressSettings))
       .Method("OnPressCredits", &MainView::OnPressCredits)
       .Method("OnPressBackFromSettings", &MainView::OnPressBackFromSettings)
       .Method("OnBackFromLevel", &MainView::OnBackFromLevel)
@@ -131,10 +132,6 @@ void MainView::OnPressSettings(GameObject* menuCamControlloer) {
     if (Animator* a = menuCamControlloer->GetComponent<Animator>()) a->SetEnabled(false);
     menuCamControlloer->transform->SetLocalEulerAngles({0, 0, 0});
   }
-}
-
-void MainView::OnPressSettingsWithCamera(Ref<GameObject> menuCamControlloer) {
-  OnPressSettings(menuCamControlloer.Get());
 }
 
 void MainView::OnPressCredits() {

@@ -78,8 +78,6 @@ class MainView : public vw::Behaviour {
  private:
   void Focus(const vw::Ref<vw::Button>& button);
   void GoBackFromScreen();
-  // Scene bindings pass an object reference; the camera form of the settings press takes it.
-  void OnPressSettingsWithCamera(vw::Ref<vw::GameObject> menuCamControlloer);
 };
 
 VW_ENUM_NAMES(MainView::MenuState, "MainMenu", "Settings", "Credits", "Level")

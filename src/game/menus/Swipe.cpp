@@ -31,7 +31,7 @@ VW_REGISTER(Swipe) {
       .State("currentTime", &Swipe::currentTime)
       .State("currentMaxTimeToIncress", &Swipe::currentMaxTimeToIncress)
       .State("index", &Swipe::index)
-      .Method("WhichBtnClicked", &Swipe::WhichBtnClickedRef)
+      .Method("WhichBtnClicked", &Swipe::WhichBtnClicked)
       .Method("getIndex", &Swipe::getIndex)
       .Method("ChangeToNumber", &Swipe::ChangeToNumber);
 }
@@ -154,10 +154,6 @@ void Swipe::GecisiDuzenle(float dist, const std::vector<float>& p, Button* btn) 
     if (p[i] - dist / 2 < scroll_pos && scroll_pos < p[i] + dist / 2)
       bar->SetValue(Mathf::Lerp(bar->Value(), p[static_cast<size_t>(btnNumber)], Time::deltaTime));
   if (btn) btn->gameObject->name = ".";
-}
-
-void Swipe::WhichBtnClickedRef(Ref<Button> btn) {
-  WhichBtnClicked(btn.Get());
 }
 
 void Swipe::getIndex(int i) {

@@ -60,7 +60,6 @@ class Swipe : public vw::Behaviour {
   static void ResetStatics() { changeLevel = false; }
 
  private:
-  void WhichBtnClickedRef(vw::Ref<vw::Button> btn);
   bool InWindow(int i) const;
   void Step(int direction);
 };
