@@ -155,6 +155,11 @@ def build():
                     world("FogFar", "sprites/fog", (0, -10.5, 24), (70, 1.6, 1), color=[0.7, 0.58, 0.72, 0.3]),
                     world("Trees", "sprites/parallax_trees", (-10, -9.4, 14), (6.5, 6.5, 1), color=[0.3, 0.27, 0.36, 1],
                           tiled=[6, 2]),
+                    # The last trees of the row stand here: the forest's edge, where the girl waits.
+                    world("EdgeTree", "sprites/fg_tree", (8.7, -9.4, 13.5), (0.95, 0.95, 1),
+                          color=[0.3, 0.27, 0.36, 1]),
+                    world("EdgeTreeSmall", "sprites/fg_tree", (10.6, -9.4, 13.8), (0.6, 0.6, 1),
+                          color=[0.3, 0.27, 0.36, 1], flip=True),
                     world("FogMid", "sprites/fog", (0, -6.6, 9), (46, 0.9, 1), color=[0.75, 0.62, 0.75, 0.2]),
                     world("Ground", "sprites/ground", (0, -4.6, 0), (1, 1, 1), layer="Default",
                           color=[0.12, 0.1, 0.14, 1]),
@@ -169,8 +174,8 @@ def build():
                           flip=True),
                 ]}
     # A tiled ground strip wide enough for the sway.
-    backdrop["children"][7]["components"][0].update({"drawMode": "Tiled", "size": [40, 1.6]})
-    backdrop["children"][8]["components"][0].update({"drawMode": "Tiled", "size": [40, 0.5]})
+    backdrop["children"][9]["components"][0].update({"drawMode": "Tiled", "size": [40, 1.6]})
+    backdrop["children"][10]["components"][0].update({"drawMode": "Tiled", "size": [40, 0.5]})
 
     mv = ids["menu"]
 
@@ -209,16 +214,16 @@ def build():
         pictures.append(obj(f"Picture {i}", [rect((0, 0.5), (x, 32), (313, 176)),
                                               {"type": "Image", "sprite": "sprites/menu_level_placeholder",
                                                "raycastTarget": False}], oid=pic_id, scale=[0.8, 0.8, 1]))
-        title = obj("Title", [rect(pos=(-70, -117), size=(250, 70))], [
-            obj("Scaled", [rect(size=(250 / 16, 70 / 16))], [
+        title = obj("Title", [rect(pos=(-80, -117), size=(230, 70))], [
+            obj("Scaled", [rect(size=(230 / 16, 70 / 16))], [
                 obj("Text", [stretch(),
                              {"type": "Text", "text": "", "fontSize": 2, "alignment": "MiddleCenter",
                               "raycastTarget": False, "color": CREAM, "fontStyle": "Bold"},
                              {"type": "LevelTabTitle", "level": i},
                              {"type": "LocalizeFont", "textType": "levelSelect"}])],
                 scale=[16, 16, 1])], oid=title_id)
-        play = button("Play", "Play", (137, -117), [binding(tab_id, "LevelSelectorView", "OnPlayPressed", i)],
-                      size=(124, 62), oid=play_id, font_size=28)
+        play = button("Play", "Play", (125, -117), [binding(tab_id, "LevelSelectorView", "OnPlayPressed", i)],
+                      size=(150, 62), oid=play_id, font_size=24)
         lock = image("Lock", "sprites/menu_lock", (0, 0), (404, 304), raycast=True, oid=lock_id)
         lock["children"] = [text("Label", "Locked", (0, -105), (380, 60), 34, color=[0.85, 0.8, 0.72, 1])]
         tabs.append(obj(f"Level {i}", [
