@@ -515,3 +515,27 @@ TEST_F(AutoScrollTest, OnlySidewaysInputMovesTheContentAndOnlyForItsDirectChildr
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+class MenuBack : public Menu {};
+
+// The on-screen back button stops the strip as cancel does: it no longer takes the main menu's focus.
+TEST_F(MenuBack, AfterTheOnScreenBackButtonTheMainMenuStillTakesKeys) {
+  Open();
+  Click("MainMenu/LevelsButton");
+  Frame(40);
+  Click("LevelScreen/BackFromLevels");
+  Frame(40);
+  EXPECT_FALSE(Swipe::changeLevel);
+  EXPECT_EQ(Selected(), Object("MainMenu/LevelsButton"));
+  Tap("downArrow");
+  EXPECT_EQ(Selected(), Object("MainMenu/NewGameButton"));
+  Tap("enter");
+  Frame();
+  EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "GameIntro");
+}
+
+}  // namespace
+}  // namespace gametest

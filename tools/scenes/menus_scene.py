@@ -258,7 +258,8 @@ def build():
         obj("Bar", [rect(pos=(0, -250), size=(1200, 14)), {"type": "Image", "color": [0.1, 0.1, 0.13, 0.7]},
                     {"type": "Scrollbar", "handleRect": ids["barHandle"], "size": 0.08, "navigation": "None"}], [
             obj("Handle", [stretch(), {"type": "Image", "color": GOLD}], oid=ids["barHandle"])], oid=ids["bar"]),
-        button("BackFromLevels", "Back", (-740, -440), [binding(mv, "MainView", "OnBackFromLevel")],
+        button("BackFromLevels", "Back", (-740, -440), [binding(mv, "MainView", "OnBackFromLevel"),
+                                                        binding(ids["strip"], "Swipe", "SetChangeLevel", False)],
                size=(300, 90), oid=ids["backLevel"], font_size=40),
     ], oid=ids["levelScreen"])
 

@@ -33,7 +33,8 @@ VW_REGISTER(Swipe) {
       .State("index", &Swipe::index)
       .Method("WhichBtnClicked", &Swipe::WhichBtnClicked)
       .Method("getIndex", &Swipe::getIndex)
-      .Method("ChangeToNumber", &Swipe::ChangeToNumber);
+      .Method("ChangeToNumber", &Swipe::ChangeToNumber)
+      .Method("SetChangeLevel", &Swipe::SetChangeLevel);
 }
 
 void Swipe::Start() {

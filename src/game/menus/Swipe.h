@@ -57,6 +57,10 @@ class Swipe : public vw::Behaviour {
   void Scrolling();
   void GecisiDuzenle(float distance, const std::vector<float>& pos, vw::Button* btn);
 
+  // For scene bindings: the on-screen back button stops the strip, as cancel does, so the hidden
+  // strip neither steps nor takes the main menu's focus.
+  void SetChangeLevel(bool value) { changeLevel = value; }
+
   static void ResetStatics() { changeLevel = false; }
 
  private:
