@@ -31,7 +31,7 @@ const char* kUsage =
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
-    "                 [--map-triggers] [--map-path]]\n"
+    "                 [--map-triggers] [--map-path]] [--world-only]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
@@ -153,6 +153,8 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
       o.traceObject = v.substr(0, colon);
       o.traceFile = v.substr(colon + 1);
+    } else if (a == "--world-only") {
+      o.worldOnly = true;
     } else if (a == "--record") {
       if (!value(o.recordFile)) return false;
     } else if (a == "--validate") {
@@ -241,6 +243,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
       bool wanted =
           std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
       render->SetDrawing(wanted);
+      render->SetOverlaysShown(!o.worldOnly);
     }
     const std::vector<PlatformEvent>& events = script.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
