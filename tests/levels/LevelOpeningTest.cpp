@@ -1,6 +1,6 @@
 // Opening and leaving a level through the real executable: --level opens it as the game does
 // (paused behind its story screen, its own music and no "theme"), and a win is silent while it
-// waits, with nothing but the next level's music playing after.
+// waits and fades the view to black, with nothing but the next level's music playing after.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +44,14 @@ class LevelOpening : public ::testing::Test {
         if (c["type"] == "AudioSource" && c.value("isPlaying", false)) out.push_back(c["clip"]);
     return out;
   }
+  // The component of that type on the object at that path.
+  static const json* Component(const json& dump, const std::string& path, const std::string& type) {
+    for (const json& o : dump["objects"])
+      if (o["path"] == path)
+        for (const json& c : o["components"])
+          if (c["type"] == type) return &c;
+    return nullptr;
+  }
   // Frame and simulated x y of the traced object, one row a frame (missing frames are skipped).
   std::vector<std::vector<double>> Trace(const std::string& name) const {
     std::ifstream in(dir_ / name);
@@ -86,11 +94,21 @@ TEST_F(LevelOpening, WinningIsSilentAndOnlyTheNextLevelsMusicFollows) {
   for (long f : {next - 110, next - 60, next - 2, next + 1, next + 60})
     dumps += " --dump " + std::to_string(f) + ":" + File(std::to_string(f) + ".json");
   Run("--level 0 --input " + solution + " --frames " + std::to_string(next + 60) + dumps);
+  float lastAlpha = -1;
   for (long f : {next - 110, next - 60, next - 2}) {
     json d = Dump(std::to_string(f) + ".json");
     ASSERT_EQ(d["buildIndex"], 2) << f;
     EXPECT_TRUE(Playing(d).empty()) << "frame " << f << ": " << ::testing::PrintToString(Playing(d));
+    const json* exit = Component(d, "•PlayGround/ExitArea", "TriggerController");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ((*exit)["fadeAnimation"], "•PlayGround/LevelScreen/Fade");
+    const json* fade = Component(d, "•PlayGround/LevelScreen/Fade", "Image");
+    ASSERT_NE(fade, nullptr);
+    float alpha = (*fade)["color"][3];
+    EXPECT_GT(alpha, lastAlpha) << "frame " << f << ": the view darkens";
+    lastAlpha = alpha;
   }
+  EXPECT_GT(lastAlpha, 0.95f);
   for (long f : {next + 1, next + 60}) {  // the scene loads at the end of frame `next`
     json d = Dump(std::to_string(f) + ".json");
     ASSERT_EQ(d["buildIndex"], 3) << f;
