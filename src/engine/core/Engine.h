@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -162,9 +163,10 @@ class Engine {
 
   EngineConfig config_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owned; order does not matter
-  std::vector<GameObject*> roots_;                    // hierarchy order of the scene
-  std::vector<Component*> components_;                // creation order
+  std::vector<std::unique_ptr<GameObject>> objects_;        // owned; order does not matter
+  std::unordered_map<uint64_t, GameObject*> byInstanceId_;  // every object of objects_
+  std::vector<GameObject*> roots_;                          // hierarchy order of the scene
+  std::vector<Component*> components_;                      // creation order
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
   std::vector<Component*> lateUpdaters_;

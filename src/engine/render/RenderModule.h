@@ -5,6 +5,7 @@
 // those overlays.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -46,7 +47,19 @@ class RenderModule : public EngineModule {
   void Add(Renderer* r);
   void Remove(Renderer* r);
 
+  // One line across the top of the screen for a while (a designer's reload that failed).
+  void ShowNotice(const std::string& text, float seconds);
+  const std::string& NoticeText() const { return notice_; }
+  bool NoticeShowing() const;
+
  private:
+  void DrawNotice();
+  std::string notice_;
+  double noticeUntil_ = 0;  // real seconds since start
+  TexturePtr noticeTexture_;
+  int noticeTextureWidth_ = 0;
+  int noticeTextureHeight_ = 0;
+
   std::unique_ptr<SdlRenderDevice> device_;
   std::vector<Renderer*> renderers_;
   int debugOverlayId_ = 0;
