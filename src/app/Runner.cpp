@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/LevelMap.h"
+#include "app/Validator.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -22,7 +29,10 @@ namespace {
 const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
-    "                [--log FILE] [--size WxH] [--fullscreen]\n";
+    "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
+    "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
+    "                 [--map-triggers] [--map-path]]\n"
+    "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
 struct ArgLimits {
@@ -30,6 +40,7 @@ struct ArgLimits {
   static constexpr long kMaxLevel = 1'000;                // level numbers (build index = level + 2)
   static constexpr double kMaxDt = 1.0;                   // seconds of one fixed frame
   static constexpr long kMinSide = 16, kMaxSide = 16384;  // window pixels
+  static constexpr float kMaxMapScale = 1024;             // map pixels per world unit
 };
 
 // Exit statuses of the executable.
@@ -52,7 +63,7 @@ bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
 }
 
 // A bad value ends parsing with kExitRejected; an unknown option or a missing value with kExitUsage.
-bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error, int& status) {
+bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::string& error, int& status) {
   status = kExitUsage;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -110,6 +121,31 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error, int& st
       std::pair<long, std::string> ff;
       if (!ParseFrameFile(v, ff)) return bad("FRAME:FILE with a frame from 1");
       (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+    } else if (a == "--map") {
+      if (!value(map.file)) return false;
+    } else if (a == "--map-scale") {
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), map.pixelsPerUnit);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(map.pixelsPerUnit > 0) ||
+          map.pixelsPerUnit > ArgLimits::kMaxMapScale)
+        return bad("pixels per unit above 0, at most " +
+                   std::to_string(static_cast<int>(ArgLimits::kMaxMapScale)));
+    } else if (a == "--map-frame") {
+      if (!value(v)) return false;
+      if (!ParseCount(v, ArgLimits::kMaxFrames, map.frame) || map.frame < 1)
+        return bad("a frame from 1 to " + std::to_string(ArgLimits::kMaxFrames));
+    } else if (a == "--map-colliders") {
+      map.colliders = true;
+    } else if (a == "--map-triggers") {
+      map.triggers = true;
+    } else if (a == "--map-path") {
+      map.path = true;
+    } else if (a == "--trace") {
+      if (!value(v)) return false;
+      auto colon = v.rfind(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
+      o.traceObject = v.substr(0, colon);
+      o.traceFile = v.substr(colon + 1);
     } else if (a == "--size") {
       if (!value(v)) return false;
       auto x = v.find('x');
@@ -120,6 +156,11 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error, int& st
         return bad("WxH, each side from 16 to 16384 pixels");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+    } else if (a == "--record") {
+      if (!value(o.recordFile)) return false;
+    } else if (a == "--validate") {
+      o.validate = true;
+      while (i + 1 < argc && argv[i + 1][0] != '-') o.validateTargets.push_back(argv[++i]);
     } else if (a == "--help" || a == "-h") {
       error = "";
       status = kExitOk;
@@ -133,6 +174,10 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error, int& st
     error = "give --scene or --level, not both";
     return false;
   }
+  if (!map.file.empty() && !o.headless) {
+    error = "--map needs --headless";
+    return false;
+  }
   return true;
 }
 
@@ -141,8 +186,56 @@ bool LoadFirstScene(const RunOptions& o) {
   return SceneManager::LoadSceneNow(o.level >= 0 ? o.level + 2 : 0);
 }
 
-int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
+// How a recording was started, so that its replay can be started the same way.
+std::string RecordingHeader(const RunOptions& o) {
+  std::string start =
+      !o.scene.empty() ? "--scene " + o.scene : "--level " + std::to_string(std::max(o.level, 0));
+  if (o.scene.empty() && o.level < 0) start = "(the first scene)";
+  return "# recorded: " + start + " --seed " + std::to_string(o.seed) + " --size " + std::to_string(o.width) +
+         "x" + std::to_string(o.height) + "\n";
+}
+
+// Every finding on standard output, one a line; the status says whether there was any.
+int RunValidate(const RunOptions& o) {
+  EngineConfig config;
+  config.headless = true;
+  config.seed = o.seed;
+  Files::SetDataFolder((std::filesystem::temp_directory_path() / "veilwood-validate").string());
+  std::vector<std::string> findings;
+  {
+    Engine engine(config);
+    Log::SetEcho(false);
+    findings = ValidateScenes(engine, o.validateTargets);
+    Log::SetEcho(true);
+  }
+  for (const std::string& line : findings) std::printf("%s\n", line.c_str());
+  if (findings.empty()) std::printf("no findings\n");
+  Log::CloseFile();
+  return findings.empty() ? 0 : 1;
+}
+
+// One line per frame: the frame, the object's simulated x y, where it is drawn x y, and where the
+// main camera is drawn from x y ("-" while the object is missing).
+void TraceLine(std::string& out, long frame, const std::string& object) {
+  char line[160];
+  GameObject* go = GameObject::Find(object);
+  Camera* cam = Camera::Main();
+  if (!go || !cam) {
+    std::snprintf(line, sizeof line, "%ld -\n", frame);
+  } else {
+    Vec3 p = go->transform->Position(), d = go->transform->RenderPosition(), c = cam->RenderPosition();
+    std::snprintf(line, sizeof line, "%ld %.5f %.5f %.5f %.5f %.5f %.5f\n", frame, p.x, p.y, d.x, d.y, c.x,
+                  c.y);
+  }
+  out += line;
+}
+
+int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOptions,
+                const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
+  std::string trace;
+  LevelMap map;
+  bool mapFailed = false;
   bool outputFailed = false;
   std::vector<bool> dumped(o.dumps.size()), shot(o.screenshots.size());
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
@@ -152,7 +245,9 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
           std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
       render->SetDrawing(wanted);
     }
-    engine.RunFrame(o.dt, script.EventsAt(f));
+    const std::vector<PlatformEvent>& events = script.EventsAt(f);
+    if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
+    engine.RunFrame(o.dt, events);
     for (size_t i = 0; i < o.screenshots.size(); ++i)
       if (o.screenshots[i].first == f) {
         shot[i] = true;
@@ -170,6 +265,23 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
           outputFailed = true;
         }
       }
+    if (!o.traceFile.empty()) TraceLine(trace, f, o.traceObject);
+    if (!mapOptions.file.empty() && !mapFailed) {
+      if (f == mapOptions.frame) mapFailed = !map.Capture(mapOptions);
+      // The path stays on the drawn level: it ends where the run loads another scene.
+      if (map.Captured() && SceneManager::GetActiveScene().buildIndex == map.BuildIndex())
+        if (GameObject* player = GameObject::FindWithTag("Player"))
+          map.AddPathPoint(player->transform->Position().XY());
+    }
+  }
+  if (!mapOptions.file.empty() && !mapFailed && !map.Captured()) {
+    Log::Error("map: the run ended before frame " + std::to_string(mapOptions.frame));
+    mapFailed = true;
+  }
+  if (map.Captured() && !map.Write(mapOptions)) mapFailed = true;
+  if (!o.traceFile.empty() && !Files::WriteTextAtomic(o.traceFile, trace)) {
+    Log::Error("cannot write the trace " + o.traceFile);
+    outputFailed = true;
   }
   // An output asked for but never reached is as much a failure as one that could not be written.
   long last = Time::frameCount;
@@ -186,16 +298,17 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
                  std::to_string(last));
       outputFailed = true;
     }
-  if (SceneManager::sceneErrors > 0) return kExitRejected;
+  if (mapFailed || SceneManager::sceneErrors > 0) return kExitRejected;
   return outputFailed ? kExitOutputFailed : kExitOk;
 }
 }  // namespace
 
 int RunMain(int argc, char** argv) {
   RunOptions o;
+  MapOptions map;
   std::string error;
   int parseStatus = kExitUsage;
-  if (!ParseArgs(argc, argv, o, error, parseStatus)) {
+  if (!ParseArgs(argc, argv, o, map, error, parseStatus)) {
     if (!error.empty()) std::fprintf(stderr, "veilwood: %s\n", error.c_str());
     std::fputs(kUsage, stderr);
     return parseStatus;
@@ -207,7 +320,6 @@ int RunMain(int argc, char** argv) {
     return kExitOutputFailed;
   }
   if (!o.dataDir.empty()) Files::SetDataFolder(o.dataDir);
-  Files::LockDataFolder();
 
   InputScript script;
   if (!o.inputFile.empty()) {
@@ -223,6 +335,8 @@ int RunMain(int argc, char** argv) {
       return kExitRejected;
     }
   }
+  if (o.validate) return RunValidate(o);
+  Files::LockDataFolder();
   if (!o.headless && !AppHooks::WindowedLoop()) {
     std::puts("Veilwood cannot open a window yet: this build draws nothing. Run it with --headless.");
     return kExitOk;
@@ -235,15 +349,29 @@ int RunMain(int argc, char** argv) {
   config.width = o.width;
   config.height = o.height;
   int status = kExitOk;
+  std::optional<InputRecorder> recorder;
+  if (!o.recordFile.empty()) {
+    recorder.emplace(RecordingHeader(o));
+    AppHooks::FrameEvents() = [&](long frame, const std::vector<PlatformEvent>& events) {
+      recorder->Record(frame, events);
+    };
+  }
   {
     Engine engine(config);
     if (!LoadFirstScene(o)) {
       status = kExitRejected;
     } else if (o.headless) {
-      status = RunHeadless(engine, o, script);
+      status = RunHeadless(engine, o, map, script);
     } else {
       status = AppHooks::WindowedLoop()(engine, o);
       if (status == kExitOk && SceneManager::sceneErrors > 0) status = kExitRejected;
+    }
+  }
+  if (recorder) {
+    AppHooks::FrameEvents() = nullptr;
+    if (!Files::WriteTextAtomic(o.recordFile, recorder->Script())) {
+      Log::Error("cannot write the recording " + o.recordFile);
+      if (status == kExitOk) status = kExitOutputFailed;
     }
   }
   // Every save of progress and settings failing means the player's run was lost: say so.
