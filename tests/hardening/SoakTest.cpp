@@ -109,8 +109,8 @@ TEST_F(Soak, RandomPlayOnEveryBuiltLevelStaysSoundAndInBounds) {
         for (const vw::Json& o : dump["objects"])
           if (o["name"] == "Girl") {
             float x = o["worldPosition"][0].get<float>(), y = o["worldPosition"][1].get<float>();
-            EXPECT_TRUE(bounds.Holds(x, y, SoakPlan::kBoundsMargin))
-                << "frame " << f << ": the girl at " << x << ", " << y;
+            float margin = confined ? SoakPlan::kConfinedMargin : SoakPlan::kBoundsMargin;
+            EXPECT_TRUE(bounds.Holds(x, y, margin)) << "frame " << f << ": the girl at " << x << ", " << y;
           }
       }
     }
