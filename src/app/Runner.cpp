@@ -22,6 +22,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/PlayerController.h"
+#include "game/flow/References.h"
 
 namespace vw {
 
@@ -31,7 +34,7 @@ const char* kUsage =
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
-    "                 [--map-triggers] [--map-path]]\n"
+    "                 [--map-triggers] [--map-path]] [--world-only]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
@@ -40,7 +43,6 @@ struct ArgLimits {
   static constexpr long kMaxLevel = 1'000;                // level numbers (build index = level + 2)
   static constexpr double kMaxDt = 1.0;                   // seconds of one fixed frame
   static constexpr long kMinSide = 16, kMaxSide = 16384;  // window pixels
-  static constexpr float kMaxMapScale = 1024;             // map pixels per world unit
 };
 
 // Exit statuses of the executable.
@@ -121,19 +123,27 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       std::pair<long, std::string> ff;
       if (!ParseFrameFile(v, ff)) return bad("FRAME:FILE with a frame from 1");
       (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !ParseCount(v.substr(0, x), ArgLimits::kMaxSide, w) ||
+          !ParseCount(v.substr(x + 1), ArgLimits::kMaxSide, h) || w < ArgLimits::kMinSide ||
+          h < ArgLimits::kMinSide)
+        return bad("WxH, each side from 16 to 16384 pixels");
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else if (a == "--map") {
       if (!value(map.file)) return false;
     } else if (a == "--map-scale") {
       if (!value(v)) return false;
       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), map.pixelsPerUnit);
       if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(map.pixelsPerUnit > 0) ||
-          map.pixelsPerUnit > ArgLimits::kMaxMapScale)
-        return bad("pixels per unit above 0, at most " +
-                   std::to_string(static_cast<int>(ArgLimits::kMaxMapScale)));
+          !std::isfinite(map.pixelsPerUnit))
+        return bad("pixels per unit above 0");
     } else if (a == "--map-frame") {
       if (!value(v)) return false;
-      if (!ParseCount(v, ArgLimits::kMaxFrames, map.frame) || map.frame < 1)
-        return bad("a frame from 1 to " + std::to_string(ArgLimits::kMaxFrames));
+      if (!ParseCount(v, ArgLimits::kMaxFrames, map.frame) || map.frame < 1) return bad("a frame from 1");
     } else if (a == "--map-colliders") {
       map.colliders = true;
     } else if (a == "--map-triggers") {
@@ -146,16 +156,8 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
       o.traceObject = v.substr(0, colon);
       o.traceFile = v.substr(colon + 1);
-    } else if (a == "--size") {
-      if (!value(v)) return false;
-      auto x = v.find('x');
-      long w = 0, h = 0;
-      if (x == std::string::npos || !ParseCount(v.substr(0, x), ArgLimits::kMaxSide, w) ||
-          !ParseCount(v.substr(x + 1), ArgLimits::kMaxSide, h) || w < ArgLimits::kMinSide ||
-          h < ArgLimits::kMinSide)
-        return bad("WxH, each side from 16 to 16384 pixels");
-      o.width = static_cast<int>(w);
-      o.height = static_cast<int>(h);
+    } else if (a == "--world-only") {
+      o.worldOnly = true;
     } else if (a == "--record") {
       if (!value(o.recordFile)) return false;
     } else if (a == "--validate") {
@@ -181,9 +183,35 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
   return true;
 }
 
-bool LoadFirstScene(const RunOptions& o) {
+// Tunables of opening a level from the command line.
+struct LevelOpening {
+  long maxBootFrames = 120;  // frames the first scene gets to start its persistent parts
+};
+constexpr LevelOpening kOpening;
+
+// A level opens the way the game opens it: the first scene starts the persistent parts (progress,
+// input, sounds) and its "theme", then References.LoadLevel loads the level paused behind its story
+// screen, where the level's own start silences the theme. Level 0 opens as the intro leaves it.
+// These frames come before the run's first frame: scripts, dumps and the seed count from the level.
+bool OpenLevel(Engine& engine, const RunOptions& o) {
+  if (!SceneManager::LoadSceneNow(0)) return false;
+  for (long f = 0; f < kOpening.maxBootFrames; ++f) {
+    AudioManager* audio = AudioManager::instance.Get();
+    if (References::player && audio && audio->played("theme")) break;
+    engine.RunFrame(o.dt);
+  }
+  References::LoadLevel(o.level, true);
+  engine.RunFrame(o.dt);
+  if (SceneManager::GetActiveScene().buildIndex != o.level + 2) return false;
+  engine.RestartFrameClock();
+  Random::InitState(o.seed);
+  return true;
+}
+
+bool LoadFirstScene(Engine& engine, const RunOptions& o) {
   if (!o.scene.empty()) return SceneManager::LoadSceneNow(o.scene);
-  return SceneManager::LoadSceneNow(o.level >= 0 ? o.level + 2 : 0);
+  if (o.level >= 0) return OpenLevel(engine, o);
+  return SceneManager::LoadSceneNow(0);
 }
 
 // How a recording was started, so that its replay can be started the same way.
@@ -233,17 +261,18 @@ void TraceLine(std::string& out, long frame, const std::string& object) {
 int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOptions,
                 const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
+  bool outputFailed = false;
+  std::vector<bool> dumped(o.dumps.size()), shot(o.screenshots.size());
   std::string trace;
   LevelMap map;
   bool mapFailed = false;
-  bool outputFailed = false;
-  std::vector<bool> dumped(o.dumps.size()), shot(o.screenshots.size());
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
       bool wanted =
           std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
       render->SetDrawing(wanted);
+      render->SetOverlaysShown(!o.worldOnly);
     }
     const std::vector<PlatformEvent>& events = script.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
@@ -283,6 +312,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
     Log::Error("cannot write the trace " + o.traceFile);
     outputFailed = true;
   }
+  if (mapFailed) return kExitRejected;
   // An output asked for but never reached is as much a failure as one that could not be written.
   long last = Time::frameCount;
   for (size_t i = 0; i < o.dumps.size(); ++i)
@@ -298,7 +328,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
                  std::to_string(last));
       outputFailed = true;
     }
-  if (mapFailed || SceneManager::sceneErrors > 0) return kExitRejected;
+  if (SceneManager::sceneErrors > 0) return kExitRejected;
   return outputFailed ? kExitOutputFailed : kExitOk;
 }
 }  // namespace
@@ -320,6 +350,7 @@ int RunMain(int argc, char** argv) {
     return kExitOutputFailed;
   }
   if (!o.dataDir.empty()) Files::SetDataFolder(o.dataDir);
+  Files::LockDataFolder();
 
   InputScript script;
   if (!o.inputFile.empty()) {
@@ -336,7 +367,6 @@ int RunMain(int argc, char** argv) {
     }
   }
   if (o.validate) return RunValidate(o);
-  Files::LockDataFolder();
   if (!o.headless && !AppHooks::WindowedLoop()) {
     std::puts("Veilwood cannot open a window yet: this build draws nothing. Run it with --headless.");
     return kExitOk;
@@ -358,7 +388,7 @@ int RunMain(int argc, char** argv) {
   }
   {
     Engine engine(config);
-    if (!LoadFirstScene(o)) {
+    if (!LoadFirstScene(engine, o)) {
       status = kExitRejected;
     } else if (o.headless) {
       status = RunHeadless(engine, o, map, script);

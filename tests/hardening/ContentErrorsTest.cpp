@@ -26,7 +26,6 @@ struct BadScene {
 
 TEST_F(ContentErrors, BadScenesAndPrefabsAreRejectedWithFilePathAndField) {
   std::filesystem::create_directories(dir_ / "prefabs");
-  vw::SceneManager::AddPrefabFolder((dir_ / "prefabs").string());
   auto prefab = [&](const std::string& name, const std::string& json) {
     ASSERT_TRUE(vw::Files::WriteTextAtomic((dir_ / "prefabs" / (name + ".json")).string(), json));
   };

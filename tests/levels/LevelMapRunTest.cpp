@@ -35,7 +35,7 @@ TEST(LevelMapRun, ALevelWithItsPathAndTheRefusals) {
 
   fs::remove(png);
   EXPECT_EQ(RunGame(common + " --frames 5"), 1);                                // a map needs a headless run
-  EXPECT_EQ(RunGame("--headless " + common + " --frames 5 --map-scale 0"), 2);  // a bad value
+  EXPECT_EQ(RunGame("--headless " + common + " --frames 5 --map-scale 0"), 2);  // a bad scale
   EXPECT_EQ(RunGame("--headless " + common + " --frames 5 --map-frame 9"), 2);  // the run ends first
   EXPECT_FALSE(fs::exists(png));
   fs::remove_all(dir);

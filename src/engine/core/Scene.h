@@ -75,11 +75,10 @@ class SceneManager {
   static bool LoadSceneNow(int buildIndex);
   static bool LoadSceneFileNow(const std::string& path, const std::string& name, int buildIndex);
   static std::string ScenePath(const std::string& name);
-  // Extra folders searched for scene files before content/scenes (tests, level designers' drafts).
+  // Extra folders searched for scene files before content/scenes (tests, level designers' drafts);
+  // their prefabs/ subfolders are searched for prefabs before content/prefabs.
   static void AddSceneFolder(const std::string& folder);
-  // The same for prefab files, searched before content/prefabs.
-  static void AddPrefabFolder(const std::string& folder);
-  static const std::vector<std::string>& PrefabFolders();
+  static std::string PrefabPath(const std::string& name);
   static int sceneErrors;  // how many loads were rejected, for the runner's exit status
   static void ResetState();
 };
