@@ -24,14 +24,14 @@ TEST(PlayThrough, FromTheTitleThroughLevelOneUnlocksLevelTwo) {
   fs::create_directories(dir);
   std::ostringstream cmd;
   cmd << '"' << VW_EXE_PATH << "\" --headless --input \"" << VW_CONTENT_DIR
-      << "/solutions/FromTitleThroughLevel1.txt\" --frames 3100 --data-dir \"" << (dir / "data").string()
+      << "/solutions/FromTitleThroughLevel1.txt\" --frames 4700 --data-dir \"" << (dir / "data").string()
       << '"';
-  for (int frame : {100, 251, 1685, 3000})
+  for (int frame : {100, 251, 2952, 4600})
     cmd << " --dump " << frame << ':' << (dir / (std::to_string(frame) + ".json")).string();
   cmd << " --log \"" << (dir / "log.txt").string() << "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
 
-  const std::pair<int, const char*> visits[] = {{100, "GameIntro"}, {251, "Level0"}, {1685, "Level1"}};
+  const std::pair<int, const char*> visits[] = {{100, "GameIntro"}, {251, "Level0"}, {2952, "Level1"}};
   for (auto [frame, scene] : visits)
     EXPECT_EQ(ReadJson(dir / (std::to_string(frame) + ".json"))["scene"], scene) << "frame " << frame;
   // Level 1 won: level 2 loaded (still the stand-in, which returns to the menu).
@@ -39,7 +39,7 @@ TEST(PlayThrough, FromTheTitleThroughLevelOneUnlocksLevelTwo) {
   EXPECT_EQ(progress["currentLevel"], 2);
   EXPECT_EQ(progress["lastLevelPlayed"], 2);
   EXPECT_EQ(progress["maxLevel"], 23);
-  EXPECT_NE(ReadJson(dir / "3000.json")["buildIndex"], 3);
+  EXPECT_NE(ReadJson(dir / "4600.json")["buildIndex"], 3);
   fs::remove_all(dir);
 }
 
