@@ -54,8 +54,8 @@ class SolutionRun : public ::testing::TestWithParam<SolutionCase> {};
 TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
   const SolutionCase& r = GetParam();
   ASSERT_GT(r.frames, 0) << r.script << " needs a line \"#! frames N\"";
-  fs::path dir =
-      fs::temp_directory_path() / ("vwsolution" + std::to_string(r.level) + (r.restart ? "r" : ""));
+  fs::path dir = fs::temp_directory_path() /
+                 ("vwsolution" + std::to_string(r.level) + (r.restart ? "r" : ""));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string dump = (dir / "end.json").string();
@@ -79,8 +79,10 @@ TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SolutionRun, ::testing::ValuesIn(FindSolutions()), [](const auto& info) {
-  return "Level" + std::to_string(info.param.level) + (info.param.restart ? "Restart" : "");
-});
+INSTANTIATE_TEST_SUITE_P(Levels, SolutionRun, ::testing::ValuesIn(FindSolutions()),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level) +
+                                  (info.param.restart ? "Restart" : "");
+                         });
 
 }  // namespace
