@@ -47,11 +47,13 @@ TEST_P(BruteForce, NeverWins) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
-                         ::testing::Values(BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true}),
-                         [](const auto& info) {
-                           return "Level" + std::to_string(info.param.level) +
-                                  (info.param.action ? "WithAction" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, BruteForce,
+    ::testing::Values(BruteCase{0, "rightArrow", false}, BruteCase{0, "rightArrow", true},
+                      BruteCase{1, "rightArrow", false}, BruteCase{1, "rightArrow", true},
+                      BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true}),
+    [](const auto& info) {
+      return "Level" + std::to_string(info.param.level) + (info.param.action ? "WithAction" : "");
+    });
 
 }  // namespace

@@ -1,14 +1,7 @@
-// Rules every built level keeps: brute force (the exit's direction held, jump every half second,
-// with or without the action key) never wins it, and a girl who leaves the playable space dies and
-// the level starts again.
+// A closed level: a girl who leaves the playable space dies and the level starts again.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "../game/GameFixture.h"
@@ -21,56 +14,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct BruteCase {
-  int level;
-  bool action;
-};
-
-class BruteForce : public ::testing::TestWithParam<BruteCase> {};
-
-TEST_P(BruteForce, HoldingTheWayAndJumpingNeverWins) {
-  const BruteCase c = GetParam();
-  const int frames = 3600;
-  fs::path dir = fs::temp_directory_path() /
-                 ("vwbrute" + std::to_string(c.level) + (c.action ? "a" : "") + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  {
-    std::ofstream script(dir / "run.txt");
-    script << "5 key tap space\n20 key hold rightArrow " << frames << "\n";
-    if (c.action) script << "20 key hold leftCtrl " << frames << "\n";
-    for (int f = 35; f < frames; f += 30) script << f << " key tap space\n";
-  }
-  std::ostringstream cmd;
-  cmd << '"' << VW_EXE_PATH << "\" --headless --level " << c.level << " --input \""
-      << (dir / "run.txt").string() << "\" --frames " << frames << " --data-dir \"" << (dir / "data").string()
-      << "\" --dump " << frames << ":\"" << (dir / "end.json").string() << "\" >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
-  std::ifstream in(dir / "end.json");
-  nlohmann::json end = nlohmann::json::parse(in);
-  EXPECT_EQ(end["buildIndex"], c.level + 2) << "still in the level";
-  fs::remove_all(dir);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
-                         ::testing::Values(BruteCase{0, false}, BruteCase{0, true}, BruteCase{1, false},
-                                           BruteCase{1, true}),
-                         [](const ::testing::TestParamInfo<BruteCase>& info) {
-                           return "Level" + std::to_string(info.param.level) +
-                                  (info.param.action ? "Action" : "");
-                         });
-
 class LevelBounds : public gametest::GameTest {};
 
 TEST_F(LevelBounds, AFallOutOfThePlayableSpaceRestartsTheLevel) {
   struct Case {
     int level;
-    vw::Vec3 outside;  // beyond the level's walls, where nothing holds her
+    vw::Vec3 outside;  // under the ground's colliders, where nothing holds her
   };
   for (const Case& c :
-       {Case{0, {-120, 20, 0}}, Case{0, {330, 20, 0}}, Case{1, {-120, 60, 0}}, Case{1, {330, 0, 0}}}) {
+       {Case{0, {40, -17, 0}}, Case{0, {250, -17, 0}}, Case{1, {10, -45, 0}}, Case{1, {200, -45, 0}}}) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     ResetGameStatics();
     engine_.reset();
