@@ -48,7 +48,9 @@ TEST_P(BruteForce, NeverWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
-                         ::testing::Values(BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true}),
+                         ::testing::Values(BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true},
+                                           BruteCase{11, "rightArrow", false},
+                                           BruteCase{11, "rightArrow", true}),
                          [](const auto& info) {
                            return "Level" + std::to_string(info.param.level) +
                                   (info.param.action ? "WithAction" : "");
