@@ -47,13 +47,13 @@ TEST_P(BruteForce, NeverWins) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
-                         ::testing::Values(BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true},
-                                           BruteCase{11, "rightArrow", false},
-                                           BruteCase{11, "rightArrow", true}),
-                         [](const auto& info) {
-                           return "Level" + std::to_string(info.param.level) +
-                                  (info.param.action ? "WithAction" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, BruteForce,
+    ::testing::Values(BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true},
+                      BruteCase{6, "rightArrow", false}, BruteCase{6, "rightArrow", true},
+                      BruteCase{11, "rightArrow", false}, BruteCase{11, "rightArrow", true}),
+    [](const auto& info) {
+      return "Level" + std::to_string(info.param.level) + (info.param.action ? "WithAction" : "");
+    });
 
 }  // namespace
