@@ -36,6 +36,19 @@ class Scene:
         extra = {"tag": tag} if tag else {}
         return self.prefab(prefab, ((x0 + x1) / 2, (y0 + y1) / 2), name, ov or None, (x1 - x0, y1 - y0), **extra)
 
+    # A solid block drawn as stretched stone or earth, with an optional ground strip along its top.
+    def block(self, x0, y0, x1, y1, name, color, top=True, layer="Ground", order=0):
+        w, h = x1 - x0, y1 - y0
+        bid = self.add({"name": name, "layer": layer, "position": [(x0 + x1) / 2, (y0 + y1) / 2, 0],
+                        "components": [{"type": "BoxCollider2D", "size": [w, h], "friction": 0.4}],
+                        "children": [{"id": self.id(), "name": "Look", "scale": [w, h, 1],
+                                      "components": [{"type": "SpriteRenderer", "sprite": "sprites/wall",
+                                                      "color": color, "orderInLayer": order}]}]})
+        if top:
+            self.sprite(name + " Top", "sprites/ground", ((x0 + x1) / 2, y1 - 0.45, -0.01), (1, 1), order=order + 1,
+                        color=[min(1, c * 1.3) for c in color[:3]] + [1], tiled=[w, 1])
+        return bid
+
     def sprite(self, name, sprite, pos, scale, layer="Default", order=0, color=None, flip=False, tiled=None):
         comp = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "orderInLayer": order}
         if color:
