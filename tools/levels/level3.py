@@ -39,12 +39,12 @@ s.prefab("MillWheel", (112, -3, 2), "MillWheel Stones",
                     {"path": "Look", "type": "SpriteRenderer", "fields": {"color": [0.55, 0.5, 0.55, 1]}}])
 
 # --- frame of the level: walls and deep earth ---------------------------------------------------------
-block(-30, -30, -22, 40, "Wall Left", EARTH, False)
-block(190, -30, 198, 40, "Wall Right", EARTH, False)
-block(-22, -30, 190, -6, "Bedrock", DEEP, False)
+block(-24, -10, -22, 36, "Wall Left", EARTH, False)
+block(190, -10, 192, 36, "Wall Right", EARTH, False)
+block(-22, -10, 190, -6, "Bedrock", DEEP, False)
 
 # --- beat 1: the lever behind the start opens the mill gate out of view -------------------------------
-block(-22, -30, 48, 0, "Bank", EARTH)
+block(-22, -10, 48, 0, "Bank", EARTH)
 grass(-22, 39, 0)
 s.sprite("RockA", "sprites/mossy_rock", (-16, -0.05, 0.4), (1.8, 1.8), order=-2)
 s.sprite("RockB", "sprites/mossy_rock", (22, -0.05, 0.4), (1.5, 1.5), order=-2, flip=True)
@@ -55,7 +55,7 @@ door_cam = s.add({"name": "DoorCamera", "position": [38, 5, -10],
                                   "screenX": 0.5, "screenY": 0.45}]})
 gate = s.prefab("SlidingGate", (40, 4), "MillGate", id=gate_id, overrides=[{"path": "", "type": "PlatformController", "fields": {"StartPosition": [40, 4], "EndPosition": [40, 11.5]}},
                  {"path": "Look", "type": "SpriteRenderer", "fields": {"orderInLayer": -1}}])
-block(39.3, 8, 40.7, 34, "MillFront", STONE, False)
+block(39.3, 8, 40.7, 36, "MillFront", STONE, False)
 s.prefab("HandLever", (-9, 0), "Lever Gate",
          [{"path": "", "type": "LeverController",
            "fields": {"platforms": [gate], "cameraInteractive": True, "doorCamera": door_cam, "waitingTime": 2}}])
@@ -71,7 +71,7 @@ ferry = s.prefab("Lift", (62.9, -0.47), "Ferry",
                               "waitingTime": 2}}])
 s.prefab("HandLever", (45.5, 0), "Lever Ferry",
          [{"path": "", "type": "LeverController", "fields": {"platforms": [ferry], "canStop": True}}])
-block(66, -30, 88, 0, "Floor", STONE)
+block(66, -10, 88, 0, "Floor", STONE)
 grass(66, 79, 0)
 
 # --- beat 3: the hoist, stopped at the window by the lever it carries --------------------------------
@@ -79,7 +79,7 @@ s.prefab("CheckPoint", (70, 0), "CheckPoint Hoist")
 block(79, 5, 81, 24, "ShaftLeft", STONE, False)
 block(79, 24, 90, 26, "ShaftTop", STONE, False)
 block(88, 16, 90, 24, "ShaftRight", STONE, False)
-block(88, -30, 100, 9, "LoftA", STONE)
+block(88, -10, 100, 9, "LoftA", STONE)
 s.prefab("Ledge", (88.3, 9.2), "EdgeWindow", overrides=[{"path": "Dest", "position": [1.7, 0, 0]}])
 hoist_id = s.id()
 s.objects.append({"prefab": "Lift", "id": hoist_id, "name": "Hoist", "position": [84, -0.47, 0],
@@ -96,7 +96,7 @@ block(100, -6, 126, -2, "StonePit", DEEP)
 s.losing(100, -2, 126, 0.5, "Millstones")
 for i, (x, top) in enumerate([(104, 9), (112, 10), (120, 9)]):
     s.prefab("FragilePlatform", (x, top - 0.2), "Plank %d" % (i + 1))
-block(126, -30, 140, 9, "LoftB", STONE)
+block(126, -10, 140, 9, "LoftB", STONE)
 
 # --- beat 5: the bridge called by a drag lever and sent home by the lever riding on it -------------------
 s.prefab("CheckPoint", (129, 9), "CheckPoint Sluice")
@@ -113,7 +113,7 @@ s.prefab("HandLever", (136, 9), "Lever Call",
 block(140, -6, 156, -3, "SluiceBed", DEEP)
 s.sprite("SluiceWater", "sprites/wall", (148, -1.8, -0.1), (16, 3.2), order=7, color=[0.1, 0.16, 0.2, 0.85])
 s.losing(140, -3, 156, -0.5, "Sluice")
-block(156, -30, 190, 9, "FarBank", EARTH)
+block(156, -10, 190, 9, "FarBank", EARTH)
 grass(156, 190, 9)
 s.sprite("RockC", "sprites/mossy_rock", (176, 8.95, 0.4), (2, 1.6), order=-2)
 
@@ -122,5 +122,5 @@ for x, y, sc, flip in [(-21, -8, 1.5, False), (189, 1, 1.4, True)]:
     s.sprite("FgTree", "sprites/fg_tree", (x, y, -8), (sc, sc), layer="Foreground", flip=flip)
 
 s.playground((0, 0.05), (184, 9))
-s.bounds([-22, -10], [190, 36])
+s.bounds([-24, -10], [192, 36])
 s.write(sys.argv[1])
