@@ -80,6 +80,16 @@ class Course : public ::testing::Test {
       if (each) each(f);
     }
   }
+  // Plays an input script given as text, as Play does.
+  void PlayText(const std::string& text, int frames, const std::function<void(int)>& each = {}) {
+    std::string error;
+    vw::InputScript script;
+    ASSERT_TRUE(script.Parse(text, error)) << error;
+    for (int f = 1; f <= frames; ++f) {
+      engine_->RunFrame(1.0 / 60.0, script.EventsAt(f));
+      if (each) each(f);
+    }
+  }
   int CountLog(const std::string& text) const {
     int n = 0;
     for (auto& l : log_) n += l == text;

@@ -22,9 +22,15 @@ struct RunOptions {
   std::string logFile;
   std::vector<std::pair<long, std::string>> dumps;
   std::vector<std::pair<long, std::string>> screenshots;
+  // An object to trace each frame (simulated and drawn positions) and the file for it.
+  std::string traceObject;
+  std::string traceFile;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  std::string recordFile;                    // every input event of the run, as an input script
+  bool validate = false;                     // check levels instead of playing
+  std::vector<std::string> validateTargets;  // level numbers or scene names; empty: all
 };
 
 class AppHooks {
@@ -44,6 +50,11 @@ class AppHooks {
   static std::function<void(const void* sdlEvent, std::vector<PlatformEvent>&)>& EventTranslator() {
     static std::function<void(const void*, std::vector<PlatformEvent>&)> translate;
     return translate;
+  }
+  // Sees the events of every frame just before the frame runs (the runner records them).
+  static std::function<void(long frame, const std::vector<PlatformEvent>&)>& FrameEvents() {
+    static std::function<void(long, const std::vector<PlatformEvent>&)> observe;
+    return observe;
   }
   // The options of the running program, for modules that need them (the game reads --level).
   static RunOptions& Current() {

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PlatformEvent.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 
 namespace vw {
 
@@ -127,6 +128,12 @@ class Engine {
 
   // The frame step currently running (for checks and the log).
   int CurrentStep() const { return step_; }
+  // How far the frame's time has run past the last physics step, in steps (0..1): where drawing
+  // stands between the last two physics poses.
+  float StepFraction() const {
+    double f = Time::fixedDeltaTime > 0 ? accumulator_ / Time::fixedDeltaTime : 0.0;
+    return static_cast<float>(f < 0 ? 0 : f > 1 ? 1 : f);
+  }
 
  private:
   void Register(Component* c);

@@ -51,6 +51,7 @@ struct FieldCodec;  // static void Read(const Json&, T&, LoadContext&); static J
 struct FieldInfo {
   std::string name;
   bool state = false;  // run-time state: dumped and copied, not meant for designers
+  bool plainText = false;  // a string or list of strings, not a reference or an asset (the validator)
   std::function<void(Component&, const Json&, LoadContext&)> read;
   std::function<Json(const Component&, DumpContext&)> write;
 };
@@ -99,6 +100,7 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.state = state;
+    f.plainText = std::is_same_v<F, std::string> || std::is_same_v<F, std::vector<std::string>>;
     f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
       FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx);
     };

@@ -144,8 +144,20 @@ int ProjectSettings::BuildIndexOf(const std::string& scene) const {
 
 // ---- prefabs
 
+namespace {
+std::vector<std::string>& PrefabFolderList() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+}  // namespace
+
 std::shared_ptr<Prefab> Prefab::Load(const std::string& name, std::string& error) {
   std::string file = ContentDir() + "/prefabs/" + name + ".json";
+  for (const std::string& folder : PrefabFolderList())
+    if (Files::Exists(folder + "/" + name + ".json")) {
+      file = folder + "/" + name + ".json";
+      break;
+    }
   if (name.find("..") != std::string::npos || !Files::Exists(file)) {
     error = "no prefab named \"" + name + "\" (" + file + ")";
     return nullptr;
@@ -592,6 +604,14 @@ std::vector<std::string>& SceneFolders() {
 
 void SceneManager::AddSceneFolder(const std::string& folder) {
   SceneFolders().push_back(folder);
+}
+
+const std::vector<std::string>& SceneManager::PrefabFolders() {
+  return PrefabFolderList();
+}
+
+void SceneManager::AddPrefabFolder(const std::string& folder) {
+  PrefabFolderList().push_back(folder);
 }
 
 std::string SceneManager::ScenePath(const std::string& name) {

@@ -77,6 +77,9 @@ class SceneManager {
   static std::string ScenePath(const std::string& name);
   // Extra folders searched for scene files before content/scenes (tests, level designers' drafts).
   static void AddSceneFolder(const std::string& folder);
+  // The same for prefab files, searched before content/prefabs.
+  static void AddPrefabFolder(const std::string& folder);
+  static const std::vector<std::string>& PrefabFolders();
   static int sceneErrors;  // how many loads were rejected, for the runner's exit status
   static void ResetState();
 };

@@ -125,6 +125,28 @@ void PhysicsModule::OnPhysicsStep() {
   Step();
 }
 
+void PhysicsModule::OnLateUpdate() {
+  float t = Engine::Get().StepFraction();
+  for (Rigidbody2D* rb : bodies_) {
+    Transform* tr = rb->transform;
+    Vec3 at = tr->Position();
+    // Drawn between the steps only while the transform still holds the last step's pose: code that
+    // moved it since (a teleport, a restart) is shown as it stands.
+    bool follows = rb->interpolation == RigidbodyInterpolation2D::Interpolate && rb->hasStepPoses_ &&
+                   rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled() &&
+                   at.x == rb->stepTo_.x && at.y == rb->stepTo_.y &&
+                   rb->body_->GetAngle() == rb->stepToAngle_;
+    if (!follows) {
+      tr->ClearRenderShift();
+      continue;
+    }
+    Vec2 drawn{Mathf::Lerp(rb->stepFrom_.x, rb->stepTo_.x, t),
+               Mathf::Lerp(rb->stepFrom_.y, rb->stepTo_.y, t)};
+    float turn = (rb->stepFromAngle_ - rb->stepToAngle_) * (1 - t) * Mathf::Rad2Deg;
+    tr->SetRenderShift({drawn.x - rb->stepTo_.x, drawn.y - rb->stepTo_.y}, turn, rb->stepTo_);
+  }
+}
+
 std::string PhysicsModule::Where(const Component* c) {
   return c->Type().name + " on " + (c->gameObject ? c->gameObject->Path() : std::string("?"));
 }
@@ -426,6 +448,11 @@ void PhysicsModule::Step() {
     b->SetLinearVelocity((1.0f / kStep) * (target - b->GetPosition()));
     b->SetAwake(true);
   }
+  for (Rigidbody2D* rb : bodies_) {
+    if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
+    rb->stepFrom_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
+    rb->stepFromAngle_ = rb->body_->GetAngle();
+  }
   stepping_ = true;
   world_->Step(kStep, kVelocityIterations, kPositionIterations);
   stepping_ = false;
@@ -438,6 +465,12 @@ void PhysicsModule::Step() {
     b->SetLinearVelocity({rb->savedVelocity_.x, rb->savedVelocity_.y});
   }
   WriteBack();
+  for (Rigidbody2D* rb : bodies_) {
+    if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
+    rb->stepTo_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
+    rb->stepToAngle_ = rb->body_->GetAngle();
+    rb->hasStepPoses_ = true;
+  }
   std::vector<TriggerPair> current;
   FindTriggerPairs(current);
   DeliverTriggers(current);

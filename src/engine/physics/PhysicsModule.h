@@ -36,6 +36,8 @@ class PhysicsModule : public EngineModule {
 
   void OnEngineStart() override;
   void OnPhysicsStep() override;
+  // Before the camera rig: where interpolating bodies are drawn this frame.
+  void OnLateUpdate() override;
   void OnEngineStop() override;
 
   // One step: sync transforms to bodies, advance Box2D, write poses back, deliver calls.

@@ -4,6 +4,7 @@
 // by priority, then present. The debug overlay (F1, or the setting "debugOverlay" = 1) is one of
 // those overlays.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -41,7 +42,19 @@ class RenderModule : public EngineModule {
   void Add(Renderer* r);
   void Remove(Renderer* r);
 
+  // One line across the top of the screen for a while (a designer's reload that failed).
+  void ShowNotice(const std::string& text, float seconds);
+  const std::string& NoticeText() const { return notice_; }
+  bool NoticeShowing() const;
+
  private:
+  void DrawNotice();
+  std::string notice_;
+  double noticeUntil_ = 0;  // real seconds since start
+  TexturePtr noticeTexture_;
+  int noticeTextureWidth_ = 0;
+  int noticeTextureHeight_ = 0;
+
   std::unique_ptr<SdlRenderDevice> device_;
   std::vector<Renderer*> renderers_;
   int debugOverlayId_ = 0;

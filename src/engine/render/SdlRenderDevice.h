@@ -67,6 +67,9 @@ class SdlRenderDevice final : public RenderDevice {
   bool videoInit_ = false;
   uint64_t generation_ = 0;
   std::map<std::string, TexturePtr> textures_;
+
+ public:
+  void ForgetTextures() override { textures_.clear(); }
   std::vector<Overlay> overlays_;
   int nextOverlay_ = 1;
   std::vector<uint8_t> lastFrame_;  // windowed: the frame kept just before presenting, when asked

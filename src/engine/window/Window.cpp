@@ -78,6 +78,8 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   Uint64 last = SDL_GetPerformanceCounter();
   long frame = 0;
   double realDt = 1.0 / 60.0;  // the first frame has no previous one to measure from
+  const bool fixedStep = !o.recordFile.empty();
+  const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
   while (!engine.QuitRequested()) {
     std::vector<PlatformEvent> events;
     SDL_Event e;
@@ -90,16 +92,18 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
       else
         TranslateBasic(e, events);
     }
-    engine.RunFrame(realDt, events);
     ++frame;
+    if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
+    // A recorded run steps at the fixed frame time so that its replay matches it exactly.
+    engine.RunFrame(fixedStep ? o.dt : realDt, events);
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
     if (o.frames >= 0 && frame >= o.frames) break;
     Uint64 now = SDL_GetPerformanceCounter();
     realDt = static_cast<double>(now - last) / frequency;
-    // Without vsync, do not spin faster than the screen could show.
-    if (realDt < 1.0 / 240.0) {
-      SDL_Delay(static_cast<Uint32>((1.0 / 240.0 - realDt) * 1000.0) + 1);
+    // Without vsync, do not spin faster than the screen could show; a recorded run keeps real time.
+    if (realDt < minFrame) {
+      SDL_Delay(static_cast<Uint32>((minFrame - realDt) * 1000.0) + 1);
       now = SDL_GetPerformanceCounter();
       realDt = static_cast<double>(now - last) / frequency;
     }

@@ -25,8 +25,8 @@
 using namespace vw;
 
 VW_REGISTER(CharacterController2D) {
-  t.State("circleRadius", &CharacterController2D::circleRadius)
-      .State("circleOffset", &CharacterController2D::circleOffset)
+  t.Field("circleRadius", &CharacterController2D::circleRadius)
+      .Field("circleOffset", &CharacterController2D::circleOffset)
       .Field("playerMovement", &CharacterController2D::playerMovement)
       .State("audioManager", &CharacterController2D::audioManager)
       .Field("model", &CharacterController2D::model)
@@ -73,6 +73,12 @@ bool Button(const char* name) {
   auto* in = Input();
   return in && in->GetButton(name);
 }
+
+// How a pulled box is held at her side.
+struct PullTuning {
+  float holdGain = 0.5f;  // share of the box's drift from its pulled distance taken back per step (0..1)
+};
+constexpr PullTuning kPull{};
 
 // Set while this character switches its own collider: the engine reports the exits at once, and a
 // hanging character must keep the ledge it hangs from.
@@ -174,8 +180,8 @@ void CharacterController2D::Awake() {
 }
 
 void CharacterController2D::Start() {
-  circleRadius = 0.7f;
-  circleOffset = 0.85f;
+  // The ground circle is the prefab's: it must stay inside the body's width, or a wall's face
+  // counts as ground and every jump against it jumps again.
   PlayerModel::isDead = false;
   audioManager = AudioManager::instance;
   // A character placed mirrored starts facing left.
@@ -250,8 +256,19 @@ void CharacterController2D::Move(float move) {
       if (auto* box = m.PullAttached->GetComponent<Rigidbody2D>()) {
         Vec3 bv = Vec3::SmoothDamp(v, target, m.m_Velocity, m.m_MovementSmoothing, Mathf::Infinity,
                                    Time::fixedDeltaTime);
+        // The ground's friction slows the box within every step, so a velocity alone lets it trail
+        // until it leaves her reach and the pull ends; steer it back to the distance it had when
+        // the pull began.
+        float girlX = transform->Position().x;
+        if (pulledBox_.Get() != box) {
+          pulledBox_ = box;
+          pullGap_ = box->Position().x - girlX;
+        }
+        float drift = girlX + pullGap_ - box->Position().x;
+        bv.x += drift * kPull.holdGain / Time::fixedDeltaTime;
         box->SetVelocity(bv.XY());
       }
+    if (!m.isPulling) pulledBox_ = nullptr;
     if (!m.isPulling && !m.isPushing && move != 0 && m.m_Grounded && !m.isSliding && !Played("Walking"))
       Play("Walking");
   }
@@ -314,6 +331,13 @@ Routine CharacterController2D::toLadder() {
 Routine CharacterController2D::arrivedToLadder() {
   co_await Wait(0.5f);
   model->justAttachedToLadder = false;
+}
+
+void CharacterController2D::LeaveLadder() {
+  model->LadderAttached = nullptr;
+  model->isLadderAttached = false;
+  SetBool("LadderAttached", false);
+  if (Rigidbody2D* rb = model->m_Rigidbody2D.Get()) rb->SetGravityScale(3);
 }
 
 void CharacterController2D::AttachLadder(GameObject* ladder) {
@@ -548,12 +572,7 @@ void CharacterController2D::OnTriggerExit2D(Collider2D& col) {
     m.isLeverAttached = false;
     m.LeverAttached = nullptr;
   }
-  if (tag == "Ladder" && !ladderTouch) {
-    m.LadderAttached = nullptr;
-    m.isLadderAttached = false;
-    SetBool("LadderAttached", false);
-    if (Rigidbody2D* rb = m.m_Rigidbody2D.Get()) rb->SetGravityScale(3);
-  }
+  if (tag == "Ladder" && !ladderTouch) LeaveLadder();
   if (tag == "Edge" && !g_switchingCollider) {
     m.Edge = nullptr;
     m.EdgeHere = false;

@@ -20,8 +20,8 @@ class PlayerMovement;
 class CharacterController2D : public vw::Behaviour {
   VW_COMPONENT(CharacterController2D, vw::Behaviour)
  public:
-  float circleRadius = 0.7f;
-  float circleOffset = 0.85f;
+  float circleRadius = 0.7f;   // ground-check circle radius, world units (designer-set)
+  float circleOffset = 0.85f;  // its centre's height above the origin, world units (designer-set)
   vw::Ref<PlayerMovement> playerMovement;
   vw::Ref<AudioManager> audioManager;
   vw::Ref<PlayerModel> model;
@@ -60,6 +60,8 @@ class CharacterController2D : public vw::Behaviour {
   void startCollidingWithLadder();
   vw::Routine toLadder();
   vw::Routine arrivedToLadder();
+  // Lets go of the ladder: gravity back, the climbing pose off.
+  void LeaveLadder();
 
   // Levers, scripted control, wind, carrying.
   void PushOrPullLever(vw::GameObject* lever);
@@ -93,6 +95,9 @@ class CharacterController2D : public vw::Behaviour {
   void SetBodyColliderEnabled(bool on);
 
  private:
+  RigidbodyRef pulledBox_;  // the box whose distance pullGap_ is
+  float pullGap_ = 0;       // box x minus her x when the pull began, world units
+
   vw::Animator* Anim() const;
   GameView* View() const;
   void SetBool(const char* name, bool value) const;

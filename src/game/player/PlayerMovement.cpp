@@ -134,7 +134,10 @@ void PlayerMovement::Update() {
   m->VerticalMove = 0;
   if (axis.y > 0 || f.moveUp) {
     m->VerticalMove = 1;
-    if (hangingCNT > 200) onUpButton();
+    if (hangingCNT > 200)
+      onUpButton();
+    else if (m->isLadderAttached)
+      ClimbOffLadderTop();
   } else {
     m->VerticalMove = (axis.y < 0 || f.moveDown) ? -1.0f : 0.0f;
   }
@@ -336,6 +339,19 @@ void PlayerMovement::onUpButton() {
     else
       controller->ClimbHigh(m->Edge.Get());
   }
+}
+
+// Leaving a ladder at its top in mid-air dropped her until the hand caught the rungs again, over and
+// over; a ledge area at the top instead carries her onto the floor, facing its walkable side.
+void PlayerMovement::ClimbOffLadderTop() {
+  PlayerModel* m = Model();
+  GameObject* edge = m ? m->Edge.Get() : nullptr;
+  if (!edge || !m->EdgeHere || !controller->IsThisEdgeLow(edge)) return;
+  if (!controller->FacesEdgeSide(edge)) controller->Flip();
+  controller->LeaveLadder();
+  m->dontAttachToLadder = true;  // the climb passes through the ladder's area with up held
+  StartCoroutine(jumpFromLadderRoutine());
+  controller->ClimbLow(edge);
 }
 
 static bool EdgeAlive(const Ref<GameObject>& e) {

@@ -48,6 +48,8 @@ class PlayerMovement : public vw::Behaviour {
   void onUpButton();
   void movingTo();
   void hangingEdge(int type);
+  // Up at a ladder's top, inside the top's ledge area: climbs onto the floor beside it.
+  void ClimbOffLadderTop();
 
  private:
   PlayerModel* Model() const;
