@@ -48,8 +48,10 @@ TEST_P(BruteForce, NeverWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
-                         ::testing::Values(BruteCase{3, "rightArrow", false}, BruteCase{3, "rightArrow", true},
-                                           BruteCase{4, "leftArrow", false}, BruteCase{4, "leftArrow", true}),
+                         ::testing::Values(BruteCase{3, "rightArrow", false},
+                                           BruteCase{3, "rightArrow", true}, BruteCase{4, "leftArrow", false},
+                                           BruteCase{4, "leftArrow", true}, BruteCase{5, "rightArrow", false},
+                                           BruteCase{5, "rightArrow", true}),
                          [](const auto& info) {
                            return "Level" + std::to_string(info.param.level) +
                                   (info.param.action ? "WithAction" : "");
