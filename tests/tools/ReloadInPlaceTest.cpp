@@ -33,10 +33,9 @@ class ReloadInPlaceTest : public gametest::GameTest {
 
 TEST_F(ReloadInPlaceTest, AChangedPrefabIsReadAgainAndABrokenOneLeavesTheScene) {
   draft_ = dir_ / "draft";
-  std::filesystem::create_directories(draft_);
+  std::filesystem::create_directories(draft_ / "prefabs");
   vw::SceneManager::AddSceneFolder(draft_.string());
-  vw::SceneManager::AddPrefabFolder(draft_.string());
-  Write("DraftPost.json", R"({"name": "Post", "components": [{"type": "BoxCollider2D", "size": [1, 2]}]})");
+  Write("prefabs/DraftPost.json", R"({"name": "Post", "components": [{"type": "BoxCollider2D", "size": [1, 2]}]})");
   Write("DraftScene.json", R"({"objects": [
     {"prefab": "DraftPost", "id": 1, "name": "Post", "position": [3, 0]},
     {"id": 2, "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
@@ -47,7 +46,7 @@ TEST_F(ReloadInPlaceTest, AChangedPrefabIsReadAgainAndABrokenOneLeavesTheScene) 
   ASSERT_NE(vw::Camera::Main(), nullptr);
   vw::Camera::Main()->transform->SetPosition({7, 1, -10});
 
-  Write("DraftPost.json", R"({"name": "Post", "components": [{"type": "BoxCollider2D", "size": [4, 2]}]})");
+  Write("prefabs/DraftPost.json", R"({"name": "Post", "components": [{"type": "BoxCollider2D", "size": [4, 2]}]})");
   PressF5();
   EXPECT_TRUE(vw::ReloadInPlace::LastSucceeded());
   EXPECT_EQ(PostWidth(), 4) << "the changed prefab is read again";
@@ -55,7 +54,7 @@ TEST_F(ReloadInPlaceTest, AChangedPrefabIsReadAgainAndABrokenOneLeavesTheScene) 
   EXPECT_FLOAT_EQ(view.x, 7);
   EXPECT_FLOAT_EQ(view.y, 1);
 
-  Write("DraftPost.json", R"({"name": "Post", "components": [{"type": "BoxCollider2D", "size": [4, 2]})");
+  Write("prefabs/DraftPost.json", R"({"name": "Post", "components": [{"type": "BoxCollider2D", "size": [4, 2]})");
   PressF5();
   EXPECT_FALSE(vw::ReloadInPlace::LastSucceeded());
   EXPECT_EQ(PostWidth(), 4) << "the running scene stays";

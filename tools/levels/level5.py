@@ -13,7 +13,7 @@ def block(x0, y0, x1, y1, name, color=COBBLE, top=True):
 
 
 def lamp(x, y):
-    s.sprite("Lamp", "sprites/street_lamp", (x, y, 0.6), (1, 1), order=-3)
+    s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
 
 
 # --- sky, houses far and near ---------------------------------------------------------------------------

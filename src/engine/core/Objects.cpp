@@ -360,19 +360,26 @@ std::string GameObject::Path() const {
   return p;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
-  if (!type.create) {
-    Log::Error("AddComponent: " + type.name + " cannot be created");
-    return nullptr;
-  }
+Component* GameObject::CreateComponent(const TypeInfo& type) {
   if (type.IsA(Transform::StaticType())) return transform;
+  if (!type.create) return nullptr;
   std::unique_ptr<Component> c = type.create();
   c->gameObject = this;
   c->transform = transform;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (inScene_ && Engine::Exists()) Engine::Get().OnComponentAdded(raw);
   return raw;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+  if (type.IsA(Transform::StaticType())) return transform;
+  Component* c = CreateComponent(type);
+  if (!c) {
+    Log::Error("AddComponent: " + type.name + " cannot be created");
+    return nullptr;
+  }
+  if (inScene_ && Engine::Exists()) Engine::Get().OnComponentAdded(c);
+  return c;
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {

@@ -148,8 +148,33 @@ void RenderModule::RenderFrame() {
   Camera* main = Camera::Main();
   device_->BeginFrame(main ? main->backgroundColor : Color::Black());
   lastDrawn_ = DrawWorld(MainView());
-  device_->DrawOverlays();
+  if (overlaysShown_) device_->DrawOverlays();
   device_->EndFrame();
+}
+
+bool RenderModule::DrawOffscreen(const ViewProjection& view, Color background, int width, int height,
+                                 const std::function<void(RenderDevice&)>& over, std::vector<uint8_t>& rgba) {
+  DeviceOptions o;
+  o.headless = true;
+  o.width = width;
+  o.height = height;
+  std::unique_ptr<SdlRenderDevice> target = SdlRenderDevice::Create(o);
+  if (!target || target->Width() != width || target->Height() != height) {
+    target.reset();
+    if (device_) device_->MakeCurrent();
+    return false;
+  }
+  // Sprites make their textures again for whichever device is current, and once more after.
+  std::swap(device_, target);
+  device_->BeginFrame(background);
+  DrawWorld(view);
+  if (over) over(*device_);
+  int w = 0, h = 0;
+  bool ok = device_->ReadPixels(rgba, w, h);
+  std::swap(device_, target);
+  target.reset();
+  if (device_) device_->MakeCurrent();
+  return ok;
 }
 
 void RenderModule::OnRender() {

@@ -3,6 +3,7 @@
 // clear to the main camera's background, the world as the main camera sees it, then the overlays
 // by priority, then present. The debug overlay (F1, or the setting "debugOverlay" = 1) is one of
 // those overlays.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class RenderModule : public EngineModule {
   int DrawWorld(const ViewProjection& view);
   // The whole frame, as step 8 draws it.
   void RenderFrame();
+  // Draws the world once with `view` into an off-screen surface of width x height (the frame's
+  // device is set aside meanwhile), then `over` on top, and reads the pixels back as RGBA8 rows.
+  bool DrawOffscreen(const ViewProjection& view, Color background, int width, int height,
+                     const std::function<void(RenderDevice&)>& over, std::vector<uint8_t>& rgba);
 
   bool DebugOverlay() const { return debugOverlay_; }
   void SetDebugOverlay(bool on) { debugOverlay_ = on; }
@@ -38,6 +43,8 @@ class RenderModule : public EngineModule {
   size_t RendererCount() const { return renderers_.size(); }
   // Turns drawing off and on (a headless run that never reads pixels may skip it).
   void SetDrawing(bool on) { drawing_ = on; }
+  // Draws the world alone, without the UI and the other overlays (pictures of a level).
+  void SetOverlaysShown(bool on) { overlaysShown_ = on; }
 
   void Add(Renderer* r);
   void Remove(Renderer* r);
@@ -60,6 +67,7 @@ class RenderModule : public EngineModule {
   int debugOverlayId_ = 0;
   bool debugOverlay_ = false;
   bool drawing_ = true;
+  bool overlaysShown_ = true;
   int lastDrawn_ = 0;
 };
 

@@ -156,11 +156,18 @@ TexturePtr SdlRenderDevice::LoadTexture(const std::string& path) {
   return t;
 }
 
+namespace {
+SDL_BlendMode ToSdl(BlendMode mode) {
+  return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
 void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   if (!texture.Valid() || p.destination.width <= 0 || p.destination.height <= 0) return;
   SDL_Texture* t = texture.Handle();
   SDL_SetTextureColorMod(t, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(p.color.a));
+  SDL_SetTextureBlendMode(t, ToSdl(p.blend));
   SDL_Rect src;
   const SDL_Rect* srcp = nullptr;
   if (p.source.width > 0 && p.source.height > 0) {
@@ -186,13 +193,14 @@ void SdlRenderDevice::DrawLine(Vec2 a, Vec2 b, Color c) {
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
-                                   const int* indices, int indexCount) {
+                                   const int* indices, int indexCount, BlendMode blend) {
   SDL_Texture* t = nullptr;
   if (texture) {
     if (!texture->Valid()) return;
     t = texture->Handle();
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, ToSdl(blend));
   }
   SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
 }
@@ -278,6 +286,11 @@ bool SdlRenderDevice::SavePng(const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!ReadPixels(rgba, w, h)) return false;
+  return SavePixels(path, std::move(rgba), w, h);
+}
+
+bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> rgba, int w, int h) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return false;
   // Screenshots are opaque, whatever the last draw left in the alpha channel.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
@@ -286,6 +299,11 @@ bool SdlRenderDevice::SavePng(const std::string& path) {
   SDL_FreeSurface(s);
   if (!ok) Log::Error("cannot write the image " + path + ": " + IMG_GetError());
   return ok;
+}
+
+void SdlRenderDevice::MakeCurrent() {
+  g_liveGeneration = generation_;
+  g_device = this;
 }
 
 bool SdlRenderDevice::Fullscreen() const {

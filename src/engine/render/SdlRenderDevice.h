@@ -34,12 +34,16 @@ class SdlRenderDevice final : public RenderDevice {
   void FillRect(const Rect& screenRect, Color color) override;
   void DrawLine(Vec2 a, Vec2 b, Color color) override;
   void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                    int indexCount) override;
+                    int indexCount, BlendMode blend) override;
   void SetClip(const Rect& screenRect) override;
   int AddOverlay(int priority, std::function<void()> draw) override;
   void RemoveOverlay(int id) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   bool SavePng(const std::string& path) override;
+  // Writes RGBA8 rows as an opaque PNG.
+  static bool SavePixels(const std::string& path, std::vector<uint8_t> rgba, int width, int height);
+  // Makes this the device that textures are made for and RenderDevice::Get returns (again).
+  void MakeCurrent();
 
   // The frame: clear, (world), overlays, present.
   void BeginFrame(Color clear);
