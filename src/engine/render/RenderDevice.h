@@ -39,6 +39,10 @@ class Texture {
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
+// How a texture's colour meets what is already drawn: over it by its alpha, or added to it (light,
+// glow: black adds nothing, overlapping lights brighten each other).
+enum class BlendMode { Alpha, Additive };
+
 // How one textured quad is drawn, in screen pixels (origin top left, y down).
 struct DrawParams {
   Rect source;             // in texture pixels; empty: the whole texture
@@ -48,6 +52,7 @@ struct DrawParams {
   bool flipX = false;
   bool flipY = false;
   Color color = Color::White();  // multiplies the texture, alpha included
+  BlendMode blend = BlendMode::Alpha;
 };
 
 class RenderDevice {
@@ -70,7 +75,7 @@ class RenderDevice {
   virtual void DrawLine(Vec2 a, Vec2 b, Color color) = 0;
   // Triangles in screen pixels, textured (null: plain colour); vertex colours multiply the texture.
   virtual void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
-                            const int* indices, int indexCount) = 0;
+                            const int* indices, int indexCount, BlendMode blend = BlendMode::Alpha) = 0;
   // Limits drawing to a screen rectangle (scroll views); an empty rect clears the clip.
   virtual void SetClip(const Rect& screenRect) = 0;
 

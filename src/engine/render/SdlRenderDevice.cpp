@@ -156,11 +156,18 @@ TexturePtr SdlRenderDevice::LoadTexture(const std::string& path) {
   return t;
 }
 
+namespace {
+SDL_BlendMode ToSdl(BlendMode mode) {
+  return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
 void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   if (!texture.Valid() || p.destination.width <= 0 || p.destination.height <= 0) return;
   SDL_Texture* t = texture.Handle();
   SDL_SetTextureColorMod(t, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(p.color.a));
+  SDL_SetTextureBlendMode(t, ToSdl(p.blend));
   SDL_Rect src;
   const SDL_Rect* srcp = nullptr;
   if (p.source.width > 0 && p.source.height > 0) {
@@ -186,13 +193,14 @@ void SdlRenderDevice::DrawLine(Vec2 a, Vec2 b, Color c) {
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
-                                   const int* indices, int indexCount) {
+                                   const int* indices, int indexCount, BlendMode blend) {
   SDL_Texture* t = nullptr;
   if (texture) {
     if (!texture->Valid()) return;
     t = texture->Handle();
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, ToSdl(blend));
   }
   SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
 }

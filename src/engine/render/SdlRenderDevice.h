@@ -34,7 +34,7 @@ class SdlRenderDevice final : public RenderDevice {
   void FillRect(const Rect& screenRect, Color color) override;
   void DrawLine(Vec2 a, Vec2 b, Color color) override;
   void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                    int indexCount) override;
+                    int indexCount, BlendMode blend) override;
   void SetClip(const Rect& screenRect) override;
   int AddOverlay(int priority, std::function<void()> draw) override;
   void RemoveOverlay(int id) override;

@@ -55,7 +55,7 @@ void RenderContext::DrawQuad(const Texture& texture, const Vec3 corners[4], cons
   }
   if (maxX < 0 || maxY < 0 || minX > view.width || minY > view.height) return;
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  device->DrawGeometry(&texture, v, 4, kIndices, 6);
+  device->DrawGeometry(&texture, v, 4, kIndices, 6, blend);
   ++drawn;
 }
 
@@ -90,6 +90,7 @@ bool RenderContext::DrawFlat(const Texture& tex, const Sprite& sprite, const flo
   p.flipX = mirrorX;
   p.flipY = flipY;
   p.color = color;
+  p.blend = blend;
   device->Draw(tex, p);
   ++drawn;
   return true;
@@ -199,7 +200,8 @@ VW_REGISTER(SpriteRenderer) {
       .Field("flipX", &SpriteRenderer::flipX)
       .Field("flipY", &SpriteRenderer::flipY)
       .Field("drawMode", &SpriteRenderer::drawMode)
-      .Field("size", &SpriteRenderer::size);
+      .Field("size", &SpriteRenderer::size)
+      .Field("blendMode", &SpriteRenderer::blendMode);
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> s, std::string path) {
@@ -234,10 +236,12 @@ void SpriteRenderer::Draw(RenderContext& context) {
   if (!s) return;
   float m[12];
   transform->RenderLocalToWorld(m);
+  context.blend = blendMode;
   if (drawMode == SpriteDrawMode::Tiled)
     context.DrawSpriteTiled(*s, m, color, flipX, flipY, size);
   else
     context.DrawSprite(*s, m, color, flipX, flipY);
+  context.blend = BlendMode::Alpha;
 }
 
 }  // namespace vw

@@ -18,7 +18,8 @@ namespace vw {
 struct RenderContext {
   RenderDevice* device = nullptr;
   ViewProjection view;
-  int drawn = 0;  // quads sent this frame
+  int drawn = 0;                       // quads sent this frame
+  BlendMode blend = BlendMode::Alpha;  // how the quads being drawn meet the picture
   bool softwareDevice = false;
   RenderContext(RenderDevice* d, const ViewProjection& v) : device(d), view(v), focal_(v.Focal()) {}
   // A sprite frame placed by a local-to-world matrix (Transform::LocalToWorld layout), scaled by
@@ -74,7 +75,8 @@ class SpriteRenderer : public Renderer {
   bool flipX = false;
   bool flipY = false;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
-  Vec2 size{0, 0};  // Tiled: the area in local units; zero means one frame
+  Vec2 size{0, 0};                         // Tiled: the area in local units; zero means one frame
+  BlendMode blendMode = BlendMode::Alpha;  // Additive for lights: the colour, scaled by alpha, adds
 
   // Sets the sprite from code (animation frames, swaps); null clears it.
   void SetSprite(std::shared_ptr<Sprite> s, std::string path = {});
@@ -88,3 +90,4 @@ class SpriteRenderer : public Renderer {
 }  // namespace vw
 
 VW_ENUM_NAMES(vw::SpriteDrawMode, "Simple", "Tiled")
+VW_ENUM_NAMES(vw::BlendMode, "Alpha", "Additive")

@@ -1,0 +1,121 @@
+#include "game/hazards/Projectiles.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Serialization.h"
+#include "engine/core/Time.h"
+
+using namespace vw;
+
+VW_REGISTER(ArrowController) {
+  t.Field("speedX", &ArrowController::speedX)
+      .Field("speedY", &ArrowController::speedY)
+      .Field("Move", &ArrowController::Move)
+      .Method("MoveToDirection", &ArrowController::MoveToDirection);
+}
+
+void ArrowController::Update() {
+  if (Move) MoveToDirection();
+}
+
+void ArrowController::SetData(float SpX, float SpY) {
+  speedX = SpX;
+  speedY = SpY;
+  Move = true;
+}
+
+// Moved directly, not by the body: nothing it meets slows or stops it.
+void ArrowController::MoveToDirection() {
+  Vec3 p = transform->Position();
+  transform->SetPosition({p.x + speedX * Time::deltaTime, p.y + speedY * Time::deltaTime, 0});
+}
+
+namespace {
+GameObject* SpawnCopy(Component& spawner, const Asset<Prefab>& templ, Vec3 at) {
+  const Prefab* p = templ.Get();
+  if (!p) return nullptr;
+  GameObject* copy = Instantiate(*p, spawner.transform);
+  if (copy) copy->transform->SetPosition(at);
+  return copy;
+}
+
+Routine DestroyLater(float seconds, Ref<GameObject> copy) {
+  co_await Wait(seconds);
+  if (GameObject* g = copy.Get()) Destroy(g);
+}
+}  // namespace
+
+VW_REGISTER(ArrawGenerator) {
+  t.Field("startLinePos", &ArrawGenerator::startLinePos)
+      .Field("EndLinePos", &ArrawGenerator::EndLinePos)
+      .Field("mintimeToWait", &ArrawGenerator::mintimeToWait)
+      .Field("maxTimeToWait", &ArrawGenerator::maxTimeToWait)
+      .Field("ArrowTemplate", &ArrawGenerator::ArrowTemplate)
+      .Field("destroyAfterTime", &ArrawGenerator::destroyAfterTime);
+}
+
+void ArrawGenerator::Start() {
+  StartCoroutine(WaitToGenerate(0));
+}
+
+// Each launch is a fresh routine that starts the next one, so the chain lasts as long as the
+// spawner and only one wait is ever pending.
+Routine ArrawGenerator::WaitToGenerate(float time) {
+  co_await Wait(time);
+  float h = Random::Range(startLinePos.y, EndLinePos.y + ProjectileTuning::kRangeOverhang);
+  GameObject* copy = SpawnCopy(*this, ArrowTemplate, {startLinePos.x, h, 0});
+  if (copy)
+    if (auto* arrow = copy->GetComponent<ArrowController>())
+      arrow->SetData(ProjectileTuning::kArrowSpeedX, ProjectileTuning::kArrowSpeedY);
+  float next = Random::Range(mintimeToWait, maxTimeToWait);
+  if (destroyAfterTime && copy) StartCoroutine(destroyArrow(copy));
+  StartCoroutine(WaitToGenerate(next));
+}
+
+Routine ArrawGenerator::destroyArrow(Ref<GameObject> arrow) {
+  co_await DestroyLater(ProjectileTuning::kArrowLifetime, arrow);
+}
+
+VW_REGISTER(RockGenerator) {
+  t.Field("startLinePos", &RockGenerator::startLinePos)
+      .Field("EndLinePos", &RockGenerator::EndLinePos)
+      .Field("mintimeToWait", &RockGenerator::mintimeToWait)
+      .Field("maxTimeToWait", &RockGenerator::maxTimeToWait)
+      .Field("RockTemplate", &RockGenerator::RockTemplate)
+      .Field("destroyAfterTime", &RockGenerator::destroyAfterTime);
+}
+
+void RockGenerator::Start() {
+  StartCoroutine(WaitToGenerate(0));
+}
+
+Routine RockGenerator::WaitToGenerate(float time) {
+  co_await Wait(time);
+  float x = Random::Range(startLinePos.x, EndLinePos.x + ProjectileTuning::kRangeOverhang);
+  GameObject* copy = SpawnCopy(*this, RockTemplate, {x, startLinePos.y, 0});
+  float next = Random::Range(mintimeToWait, maxTimeToWait);
+  if (destroyAfterTime && copy) StartCoroutine(destroyRock(copy));
+  StartCoroutine(WaitToGenerate(next));
+}
+
+Routine RockGenerator::destroyRock(Ref<GameObject> rock) {
+  co_await DestroyLater(ProjectileTuning::kRockLifetime, rock);
+}
+
+VW_REGISTER(FallingRock) {
+  t.Field("look", &FallingRock::look).Field("dust", &FallingRock::dust).State("broken", &FallingRock::broken);
+}
+
+void FallingRock::OnCollisionEnter2D(const Collision2D& collision) {
+  if (broken || (collision.gameObject && collision.gameObject->CompareTag("Player"))) return;
+  broken = true;
+  for (auto* c : GetComponents<Collider2D>()) c->SetEnabled(false);
+  if (auto* rb = GetComponent<Rigidbody2D>()) rb->SetSimulated(false);
+  if (GameObject* l = look.Get()) l->SetActive(false);
+  if (ParticleSystem* d = dust.Get()) d->Play();
+  StartCoroutine(Vanish());
+}
+
+Routine FallingRock::Vanish() {
+  co_await Wait(ProjectileTuning::kRockDustTime);
+  Destroy(gameObject);
+}
