@@ -53,10 +53,43 @@ TEST_P(BruteForce, RunningRightAndJumpingNeverWins) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BruteForce, ::testing::Values(BruteCase{9, false}, BruteCase{9, true}),
+INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
+                         ::testing::Values(BruteCase{9, false}, BruteCase{9, true}, BruteCase{12, false},
+                                           BruteCase{12, true}),
                          [](const auto& info) {
                            return "Level" + std::to_string(info.param.level) +
                                   (info.param.action ? "WithAction" : "");
                          });
+
+// The arrow heights and drop points of level 12 come from the seeded generator; its runs are built
+// so that no draw decides them.
+TEST(Level12Seeds, TheSolutionRunsWinForOtherSeedsToo) {
+  struct Run {
+    const char* script;
+    bool dies;
+  };
+  for (const Run& r : {Run{"Level12.txt", false}, Run{"Level12Restart.txt", true}}) {
+    for (int seed : {3, 11, 2024}) {
+      SCOPED_TRACE(std::string(r.script) + " seed " + std::to_string(seed));
+      fs::path dir =
+          fs::temp_directory_path() / ("vwseed12-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::string script = std::string(VW_CONTENT_DIR) + "/solutions/" + r.script;
+      int frames = 0;
+      {
+        std::ifstream in(script);
+        for (std::string line; std::getline(in, line);)
+          if (line.rfind("#! frames ", 0) == 0) frames = std::stoi(line.substr(10));
+      }
+      ASSERT_GT(frames, 0);
+      EXPECT_EQ(RunLevel(12, script, frames, seed, dir), 15);
+      std::ifstream log(dir / "log.txt");
+      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text.find("the girl dies by") != std::string::npos, r.dies) << text;
+      fs::remove_all(dir);
+    }
+  }
+}
 
 }  // namespace
