@@ -1,6 +1,9 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,12 +12,15 @@
 
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/LevelMap.h"
 #include "app/Validator.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
 
 namespace vw {
@@ -23,24 +29,41 @@ namespace {
 const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
-    "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE]\n"
+    "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
+    "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
+    "                 [--map-triggers] [--map-path]]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
+
+// What the command line may ask for; beyond these a value is refused rather than overflowing.
+struct ArgLimits {
+  static constexpr long kMaxFrames = 1'000'000'000;       // frames of a headless run
+  static constexpr long kMaxLevel = 1'000;                // level numbers (build index = level + 2)
+  static constexpr double kMaxDt = 1.0;                   // seconds of one fixed frame
+  static constexpr long kMinSide = 16, kMaxSide = 16384;  // window pixels
+};
+
+// Exit statuses of the executable.
+enum ExitStatus { kExitOk = 0, kExitUsage = 1, kExitRejected = 2, kExitOutputFailed = 3 };
+
+// The whole text must be a decimal number from 0 to `max`: no sign, space, point or suffix.
+bool ParseCount(const std::string& s, long max, long& out) {
+  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out <= max;
+}
 
 bool ParseFrameFile(const std::string& arg, std::pair<long, std::string>& out) {
   auto colon = arg.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= arg.size()) return false;
-  try {
-    size_t used = 0;
-    long f = std::stol(arg.substr(0, colon), &used);
-    if (used != colon || f < 0) return false;
-    out = {f, arg.substr(colon + 1)};
-    return true;
-  } catch (...) {
-    return false;
-  }
+  long f = 0;
+  if (!ParseCount(arg.substr(0, colon), ArgLimits::kMaxFrames, f) || f < 1) return false;
+  out = {f, arg.substr(colon + 1)};
+  return true;
 }
 
-bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
+// A bad value ends parsing with kExitRejected; an unknown option or a missing value with kExitUsage.
+bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::string& error, int& status) {
+  status = kExitUsage;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -52,68 +75,104 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
       return true;
     };
     std::string v;
-    try {
-      if (a == "--headless") {
-        o.headless = true;
-      } else if (a == "--fullscreen") {
-        o.fullscreen = true;
-      } else if (a == "--scene") {
-        if (!value(o.scene)) return false;
-      } else if (a == "--level") {
-        if (!value(v)) return false;
-        o.level = std::stoi(v);
-        if (o.level < 0) throw std::invalid_argument(v);
-      } else if (a == "--frames") {
-        if (!value(v)) return false;
-        o.frames = std::stol(v);
-        if (o.frames < 0) throw std::invalid_argument(v);
-      } else if (a == "--dt") {
-        if (!value(v)) return false;
-        o.dt = std::stod(v);
-        if (!(o.dt > 0)) throw std::invalid_argument(v);
-      } else if (a == "--seed") {
-        if (!value(v)) return false;
-        o.seed = std::stoull(v);
-      } else if (a == "--data-dir") {
-        if (!value(o.dataDir)) return false;
-      } else if (a == "--input") {
-        if (!value(o.inputFile)) return false;
-      } else if (a == "--log") {
-        if (!value(o.logFile)) return false;
-      } else if (a == "--dump" || a == "--screenshot") {
-        if (!value(v)) return false;
-        std::pair<long, std::string> ff;
-        if (!ParseFrameFile(v, ff)) {
-          error = a + " expects FRAME:FILE, got " + v;
-          return false;
-        }
-        (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
-      } else if (a == "--size") {
-        if (!value(v)) return false;
-        auto x = v.find('x');
-        if (x == std::string::npos) throw std::invalid_argument(v);
-        o.width = std::stoi(v.substr(0, x));
-        o.height = std::stoi(v.substr(x + 1));
-        if (o.width < 16 || o.height < 16) throw std::invalid_argument(v);
-      } else if (a == "--record") {
-        if (!value(o.recordFile)) return false;
-      } else if (a == "--validate") {
-        o.validate = true;
-        while (i + 1 < argc && argv[i + 1][0] != '-') o.validateTargets.push_back(argv[++i]);
-      } else if (a == "--help" || a == "-h") {
-        error = "";
-        return false;
-      } else {
-        error = "unknown option " + a;
-        return false;
-      }
-    } catch (const std::exception&) {
-      error = "bad value for " + a + ": " + (v.empty() ? "(none)" : v);
+    auto bad = [&](const std::string& expected) {
+      error = "bad value for " + a + ": \"" + v + "\" (expected " + expected + ")";
+      status = kExitRejected;
+      return false;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (v.empty()) return bad("a scene name");
+      o.scene = v;
+    } else if (a == "--level") {
+      if (!value(v)) return false;
+      long level = 0;
+      if (!ParseCount(v, ArgLimits::kMaxLevel, level))
+        return bad("a level number from 0 to " + std::to_string(ArgLimits::kMaxLevel));
+      o.level = static_cast<int>(level);
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseCount(v, ArgLimits::kMaxFrames, o.frames))
+        return bad("a frame count from 0 to " + std::to_string(ArgLimits::kMaxFrames));
+    } else if (a == "--dt") {
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.dt);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(o.dt > 0) ||
+          o.dt > ArgLimits::kMaxDt)
+        return bad("seconds above 0, at most 1");
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+      if (v.empty() || v[0] < '0' || v[0] > '9' || ec != std::errc() || end != v.data() + v.size())
+        return bad("a whole number from 0 to 18446744073709551615");
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--input") {
+      if (!value(o.inputFile)) return false;
+    } else if (a == "--log") {
+      if (!value(o.logFile)) return false;
+    } else if (a == "--dump" || a == "--screenshot") {
+      if (!value(v)) return false;
+      std::pair<long, std::string> ff;
+      if (!ParseFrameFile(v, ff)) return bad("FRAME:FILE with a frame from 1");
+      (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !ParseCount(v.substr(0, x), ArgLimits::kMaxSide, w) ||
+          !ParseCount(v.substr(x + 1), ArgLimits::kMaxSide, h) || w < ArgLimits::kMinSide ||
+          h < ArgLimits::kMinSide)
+        return bad("WxH, each side from 16 to 16384 pixels");
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--map") {
+      if (!value(map.file)) return false;
+    } else if (a == "--map-scale") {
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), map.pixelsPerUnit);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(map.pixelsPerUnit > 0) ||
+          !std::isfinite(map.pixelsPerUnit))
+        return bad("pixels per unit above 0");
+    } else if (a == "--map-frame") {
+      if (!value(v)) return false;
+      if (!ParseCount(v, ArgLimits::kMaxFrames, map.frame) || map.frame < 1) return bad("a frame from 1");
+    } else if (a == "--map-colliders") {
+      map.colliders = true;
+    } else if (a == "--map-triggers") {
+      map.triggers = true;
+    } else if (a == "--map-path") {
+      map.path = true;
+    } else if (a == "--trace") {
+      if (!value(v)) return false;
+      auto colon = v.rfind(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
+      o.traceObject = v.substr(0, colon);
+      o.traceFile = v.substr(colon + 1);
+    } else if (a == "--record") {
+      if (!value(o.recordFile)) return false;
+    } else if (a == "--validate") {
+      o.validate = true;
+      while (i + 1 < argc && argv[i + 1][0] != '-') o.validateTargets.push_back(argv[++i]);
+    } else if (a == "--help" || a == "-h") {
+      error = "";
+      status = kExitOk;
+      return false;
+    } else {
+      error = "unknown option " + a;
       return false;
     }
   }
   if (!o.scene.empty() && o.level >= 0) {
     error = "give --scene or --level, not both";
+    return false;
+  }
+  if (!map.file.empty() && !o.headless) {
+    error = "--map needs --headless";
     return false;
   }
   return true;
@@ -152,8 +211,30 @@ int RunValidate(const RunOptions& o) {
   return findings.empty() ? 0 : 1;
 }
 
-int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) {
+// One line per frame: the frame, the object's simulated x y, where it is drawn x y, and where the
+// main camera is drawn from x y ("-" while the object is missing).
+void TraceLine(std::string& out, long frame, const std::string& object) {
+  char line[160];
+  GameObject* go = GameObject::Find(object);
+  Camera* cam = Camera::Main();
+  if (!go || !cam) {
+    std::snprintf(line, sizeof line, "%ld -\n", frame);
+  } else {
+    Vec3 p = go->transform->Position(), d = go->transform->RenderPosition(), c = cam->RenderPosition();
+    std::snprintf(line, sizeof line, "%ld %.5f %.5f %.5f %.5f %.5f %.5f\n", frame, p.x, p.y, d.x, d.y, c.x,
+                  c.y);
+  }
+  out += line;
+}
+
+int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOptions,
+                const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
+  bool outputFailed = false;
+  std::vector<bool> dumped(o.dumps.size()), shot(o.screenshots.size());
+  std::string trace;
+  LevelMap map;
+  bool mapFailed = false;
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
@@ -164,47 +245,99 @@ int RunHeadless(Engine& engine, const RunOptions& o, const InputScript& script) 
     const std::vector<PlatformEvent>& events = script.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
     engine.RunFrame(o.dt, events);
-    for (auto& [frame, file] : o.screenshots)
-      if (frame == f) {
-        auto& shot = AppHooks::Screenshot();
-        if (!shot || !shot(file)) Log::Error("cannot write the screenshot " + file);
+    for (size_t i = 0; i < o.screenshots.size(); ++i)
+      if (o.screenshots[i].first == f) {
+        shot[i] = true;
+        auto& hook = AppHooks::Screenshot();
+        if (!hook || !hook(o.screenshots[i].second)) {
+          Log::Error("cannot write the screenshot " + o.screenshots[i].second);
+          outputFailed = true;
+        }
       }
-    for (auto& [frame, file] : o.dumps)
-      if (frame == f && !Files::WriteTextAtomic(file, DumpSceneText()))
-        Log::Error("cannot write the dump " + file);
+    for (size_t i = 0; i < o.dumps.size(); ++i)
+      if (o.dumps[i].first == f) {
+        dumped[i] = true;
+        if (!Files::WriteTextAtomic(o.dumps[i].second, DumpSceneText())) {
+          Log::Error("cannot write the dump " + o.dumps[i].second);
+          outputFailed = true;
+        }
+      }
+    if (!o.traceFile.empty()) TraceLine(trace, f, o.traceObject);
+    if (!mapOptions.file.empty() && !mapFailed) {
+      if (f == mapOptions.frame) mapFailed = !map.Capture(mapOptions);
+      // The path stays on the drawn level: it ends where the run loads another scene.
+      if (map.Captured() && SceneManager::GetActiveScene().buildIndex == map.BuildIndex())
+        if (GameObject* player = GameObject::FindWithTag("Player"))
+          map.AddPathPoint(player->transform->Position().XY());
+    }
   }
-  return SceneManager::sceneErrors > 0 ? 2 : 0;
+  if (!mapOptions.file.empty() && !mapFailed && !map.Captured()) {
+    Log::Error("map: the run ended before frame " + std::to_string(mapOptions.frame));
+    mapFailed = true;
+  }
+  if (map.Captured() && !map.Write(mapOptions)) mapFailed = true;
+  if (!o.traceFile.empty() && !Files::WriteTextAtomic(o.traceFile, trace)) {
+    Log::Error("cannot write the trace " + o.traceFile);
+    outputFailed = true;
+  }
+  if (mapFailed) return kExitRejected;
+  // An output asked for but never reached is as much a failure as one that could not be written.
+  long last = Time::frameCount;
+  for (size_t i = 0; i < o.dumps.size(); ++i)
+    if (!dumped[i]) {
+      Log::Error("the dump " + o.dumps[i].second + " at frame " + std::to_string(o.dumps[i].first) +
+                 " was never written: the run ended after frame " + std::to_string(last));
+      outputFailed = true;
+    }
+  for (size_t i = 0; i < o.screenshots.size(); ++i)
+    if (!shot[i]) {
+      Log::Error("the screenshot " + o.screenshots[i].second + " at frame " +
+                 std::to_string(o.screenshots[i].first) + " was never written: the run ended after frame " +
+                 std::to_string(last));
+      outputFailed = true;
+    }
+  if (SceneManager::sceneErrors > 0) return kExitRejected;
+  return outputFailed ? kExitOutputFailed : kExitOk;
 }
 }  // namespace
 
 int RunMain(int argc, char** argv) {
   RunOptions o;
+  MapOptions map;
   std::string error;
-  if (!ParseArgs(argc, argv, o, error)) {
+  int parseStatus = kExitUsage;
+  if (!ParseArgs(argc, argv, o, map, error, parseStatus)) {
     if (!error.empty()) std::fprintf(stderr, "veilwood: %s\n", error.c_str());
     std::fputs(kUsage, stderr);
-    return error.empty() ? 0 : 1;
+    return parseStatus;
   }
   AppHooks::Current() = o;
-  if (!o.logFile.empty()) Log::SetFile(o.logFile);
+  if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
+    std::fprintf(stderr, "veilwood: cannot open the log file %s: %s\n", o.logFile.c_str(),
+                 std::strerror(errno));
+    return kExitOutputFailed;
+  }
   if (!o.dataDir.empty()) Files::SetDataFolder(o.dataDir);
+  Files::LockDataFolder();
 
   InputScript script;
   if (!o.inputFile.empty()) {
-    std::string text;
-    if (!Files::ReadText(o.inputFile, text)) {
-      Log::Error("cannot read the input script " + o.inputFile);
-      return 2;
+    std::string text, why;
+    if (!Files::ReadText(o.inputFile, text, FileLimits::kContentBytes, &why)) {
+      Log::Error("the input script " + o.inputFile + " " + why);
+      Log::CloseFile();
+      return kExitRejected;
     }
     if (!script.Parse(text, error)) {
       Log::Error(o.inputFile + ": " + error);
-      return 2;
+      Log::CloseFile();
+      return kExitRejected;
     }
   }
   if (o.validate) return RunValidate(o);
   if (!o.headless && !AppHooks::WindowedLoop()) {
     std::puts("Veilwood cannot open a window yet: this build draws nothing. Run it with --headless.");
-    return 0;
+    return kExitOk;
   }
 
   EngineConfig config;
@@ -213,7 +346,7 @@ int RunMain(int argc, char** argv) {
   config.seed = o.seed;
   config.width = o.width;
   config.height = o.height;
-  int status = 0;
+  int status = kExitOk;
   std::optional<InputRecorder> recorder;
   if (!o.recordFile.empty()) {
     recorder.emplace(RecordingHeader(o));
@@ -224,22 +357,32 @@ int RunMain(int argc, char** argv) {
   {
     Engine engine(config);
     if (!LoadFirstScene(o)) {
-      status = 2;
+      status = kExitRejected;
     } else if (o.headless) {
-      status = RunHeadless(engine, o, script);
+      status = RunHeadless(engine, o, map, script);
     } else {
       status = AppHooks::WindowedLoop()(engine, o);
-      if (status == 0 && SceneManager::sceneErrors > 0) status = 2;
+      if (status == kExitOk && SceneManager::sceneErrors > 0) status = kExitRejected;
     }
   }
   if (recorder) {
     AppHooks::FrameEvents() = nullptr;
     if (!Files::WriteTextAtomic(o.recordFile, recorder->Script())) {
       Log::Error("cannot write the recording " + o.recordFile);
-      if (status == 0) status = 1;
+      if (status == kExitOk) status = kExitOutputFailed;
     }
   }
-  Log::CloseFile();
+  // Every save of progress and settings failing means the player's run was lost: say so.
+  const DataSaveStats& saves = Files::SaveStats();
+  if (saves.attempted > 0 && saves.failed == saves.attempted) {
+    Log::Error("no save into the data folder " + Files::DataFolder() + " succeeded (" +
+               std::to_string(saves.failed) + " failed)");
+    if (status == kExitOk) status = kExitOutputFailed;
+  }
+  if (!Log::CloseFile() && status == kExitOk) {
+    std::fprintf(stderr, "veilwood: cannot write the log file %s\n", o.logFile.c_str());
+    status = kExitOutputFailed;
+  }
   return status;
 }
 

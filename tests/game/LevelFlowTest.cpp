@@ -1,5 +1,6 @@
 // Level loading by number, progression after a win, persistence of the player controller and
 // the theme that waits for localization.
+#include <algorithm>
 #include <string>
 
 #include "GameFixture.h"
@@ -51,7 +52,7 @@ TEST_F(LevelFlow, ProgressionAfterAWin) {
     EXPECT_EQ(References::paused, c.expectPaused);
     auto saved = ActualPlayerModel::ReadFromFile();
     EXPECT_EQ(saved->maxLevel, 23);
-    EXPECT_EQ(saved->currentLevel, c.expectCurrent);
+    EXPECT_EQ(saved->currentLevel, std::min(c.expectCurrent, 22));  // reading clamps to the last level
     Frame();
     EXPECT_EQ(vw::SceneManager::GetActiveScene().buildIndex, c.expectBuildIndex);
     EXPECT_TRUE(References::player) << "the controller survives the load";

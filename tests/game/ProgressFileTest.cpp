@@ -110,11 +110,9 @@ TEST_F(ProgressFile, ABadFileIsKeptAsideAndTheGameStartsWithNewProgress) {
                              std::string("\x00\xFF\xFE\x01garbage", 11),
                              "[1,2,3]",
                              "null",
-                             R"({"currentLevel":"7"})",
-                             R"({"currentLevel":4000000000})",
-                             R"({"isSound":1})",
-                             R"({"language":5})",
-                             R"({"soundVolume":"loud"})"};
+                             R"({"currentLevel":1e309})",
+                             std::string("{\"currentLevel\":3}\0{\"x\":1}", 21),
+                             std::string(300, '[') + std::string(300, ']')};
   for (const std::string& text : bad) {
     SCOPED_TRACE(text);
     ResetGameStatics();

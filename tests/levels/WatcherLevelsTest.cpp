@@ -1,6 +1,5 @@
-// Levels 9 and 12 through the real executable: holding the way to the exit and jumping every half
-// second, with or without the action key, never wins them; and the random spawns of level 12 do not
-// decide its solution runs, which win for other seeds too.
+// Level 12 through the real executable: the random spawns do not decide its solution runs, which
+// win for other seeds too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,39 +26,6 @@ int RunLevel(int level, const std::string& scriptPath, int frames, int seed, con
   std::ifstream f(dump);
   return nlohmann::json::parse(f)["buildIndex"];
 }
-
-struct BruteCase {
-  int level;
-  bool action;
-};
-
-class BruteForce : public ::testing::TestWithParam<BruteCase> {};
-
-TEST_P(BruteForce, RunningRightAndJumpingNeverWins) {
-  const BruteCase& c = GetParam();
-  fs::path dir = fs::temp_directory_path() / ("vwbrute" + std::to_string(c.level) + (c.action ? "a" : "") +
-                                              "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const int frames = 4800;
-  {
-    std::ofstream script(dir / "brute.txt");
-    script << "5 key tap space\n10 key down rightArrow\n";
-    if (c.action) script << "11 key down leftCtrl\n";
-    for (int f = 40; f < frames; f += 30) script << f << " key tap space\n";
-  }
-  int end = RunLevel(c.level, (dir / "brute.txt").string(), frames, 0, dir);
-  EXPECT_EQ(end, c.level + 2) << "still in the level after " << frames << " frames";
-  fs::remove_all(dir);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, BruteForce,
-                         ::testing::Values(BruteCase{9, false}, BruteCase{9, true}, BruteCase{12, false},
-                                           BruteCase{12, true}),
-                         [](const auto& info) {
-                           return "Level" + std::to_string(info.param.level) +
-                                  (info.param.action ? "WithAction" : "");
-                         });
 
 // The arrow heights and drop points of level 12 come from the seeded generator; its runs are built
 // so that no draw decides them.

@@ -139,9 +139,9 @@ void ParseTrack(const FileReader& r, const Json& tj, const std::string& where, f
       r.Fail(keysWhere, "expected a list of [seconds, value] keys, got " + DescribeJson(keys));
     for (size_t i = 0; i < keys.size(); ++i) {
       const Json& k = keys[i];
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number())
+      float t = 0;
+      if (!k.is_array() || k.size() != 2 || !JsonToFloat(k[0], t))
         r.Fail(FileReader::Index(keysWhere, i), "expected [seconds, value], got " + DescribeJson(k));
-      float t = k[0].get<float>();
       if (t < 0) r.Fail(FileReader::Index(keysWhere, i), "a key time cannot be negative");
       if (!track.times.empty() && t < track.times.back())
         r.Fail(FileReader::Index(keysWhere, i), "keys must be in increasing time");
@@ -208,11 +208,17 @@ void ParseTrack(const FileReader& r, const Json& tj, const std::string& where, f
     }
   }
   if (track.width > 0) {
+    auto number = [&](const Json& v) {
+      float f = 0;
+      if (!JsonToFloat(v, f))
+        r.Fail(keysWhere, "expected numbers within float range, got " + DescribeJson(v));
+      track.numbers.push_back(f);
+    };
     for (const Json& v : raw) {
       if (v.is_number())
-        track.numbers.push_back(v.get<float>());
+        number(v);
       else
-        for (const Json& e : v) track.numbers.push_back(e.get<float>());
+        for (const Json& e : v) number(e);
     }
   } else {
     track.values = std::move(raw);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Reflection.h"
 
 namespace vw::animation_detail {
@@ -40,8 +41,10 @@ class FileReader {
   float Number(const Json& j, const char* key, const std::string& where, float fallback) const {
     if (!j.contains(key)) return fallback;
     const Json& v = j[key];
-    if (!v.is_number()) Fail(Join(where, key), "expected a number, got " + DescribeJson(v));
-    return v.get<float>();
+    float f = 0;
+    if (!JsonToFloat(v, f))
+      Fail(Join(where, key), "expected a number within float range, got " + DescribeJson(v));
+    return f;
   }
 
   bool Bool(const Json& j, const char* key, const std::string& where, bool fallback) const {

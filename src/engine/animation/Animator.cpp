@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Time.h"
@@ -56,6 +58,12 @@ VW_REGISTER(Animator) {
 
 void FieldCodec<AnimatorParameterValues>::Read(const Json& j, AnimatorParameterValues& v, LoadContext&) {
   if (!j.is_object()) throw FieldError("expected {\"name\": value, ...}, got " + DescribeJson(j));
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    float f = 0;
+    if (!it->is_boolean() && !JsonToFloat(*it, f))
+      throw FieldError(it.key() + ": expected true, false or a number within float range, got " +
+                       DescribeJson(*it));
+  }
   v.values = j;
 }
 
@@ -191,8 +199,12 @@ void Animator::SetParameterValues(AnimatorParameterValues values) {
     Runtime::Value& v = rt->values[static_cast<size_t>(i)];
     if (it->is_boolean()) v.b = it->get<bool>();
     if (it->is_number()) {
-      v.f = it->get<float>();
-      v.i = it->get<int>();
+      double d = 0;
+      if (!JsonToDouble(*it, d)) continue;
+      v.f = static_cast<float>(std::clamp(d, -double(std::numeric_limits<float>::max()),
+                                          double(std::numeric_limits<float>::max())));
+      v.i = static_cast<int>(std::clamp(std::trunc(d), double(std::numeric_limits<int>::min()),
+                                        double(std::numeric_limits<int>::max())));
     }
   }
 }

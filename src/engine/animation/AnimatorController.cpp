@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/animation/AnimationFileReader.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialization.h"
@@ -86,10 +87,9 @@ struct ControllerParser {
         p.defaultFloat = r.Number(pj, "default", where, 0);
       } else if (type == "int") {
         p.type = AnimatorParameterType::Int;
-        if (pj.contains("default") && !pj["default"].is_number_integer())
+        if (pj.contains("default") && !JsonToInt(pj["default"], p.defaultInt))
           r.Fail(FileReader::Join(where, "default"),
-                 "expected a whole number, got " + DescribeJson(pj["default"]));
-        p.defaultInt = pj.value("default", 0);
+                 "expected a whole number within int range, got " + DescribeJson(pj["default"]));
       } else if (type == "trigger") {
         p.type = AnimatorParameterType::Trigger;
         p.defaultBool = r.Bool(pj, "default", where, false);
@@ -185,9 +185,9 @@ struct ControllerParser {
       if (!cj.contains("value")) r.Fail(where, "missing \"value\"");
       const Json& v = cj["value"];
       if (p.type == AnimatorParameterType::Int) {
-        if (!v.is_number_integer())
-          r.Fail(FileReader::Join(where, "value"), "expected a whole number, got " + DescribeJson(v));
-        cond.intThreshold = v.get<int>();
+        if (!JsonToInt(v, cond.intThreshold))
+          r.Fail(FileReader::Join(where, "value"),
+                 "expected a whole number within int range, got " + DescribeJson(v));
       } else {
         cond.threshold = r.Number(cj, "value", where, 0);
       }

@@ -78,9 +78,20 @@ Vec2 Camera::ScreenSize() {
   return {1280, 720};
 }
 
+void Camera::SetRenderPosition(Vec3 p) {
+  renderPosition_ = p;
+  renderVersion_ = transform->Version();
+}
+
+Vec3 Camera::RenderPosition() const {
+  // A transform moved since the rig ran (by code, or the rig switched off) is shown as it stands.
+  return renderVersion_ != 0 && transform->Version() == renderVersion_ ? renderPosition_
+                                                                       : transform->Position();
+}
+
 ViewProjection Camera::View() const {
   ViewProjection v;
-  v.position = transform->Position();
+  v.position = RenderPosition();
   v.fieldOfView = fieldOfView;
   v.nearClip = nearClipPlane;
   Vec2 s = ScreenSize();

@@ -46,13 +46,21 @@ class Camera : public Behaviour {
 
   // The screen this camera draws to: the render surface, or the engine's configured size.
   static Vec2 ScreenSize();
+  // The pose and lens the frame is drawn with: the rig's drawn pose (which follows interpolated
+  // bodies) while the transform stays where the rig put it, else the transform's.
   ViewProjection View() const;
+  void SetRenderPosition(Vec3 p);
+  Vec3 RenderPosition() const;
   Vec3 WorldToScreenPoint(Vec3 world) const { return View().WorldToScreen(world); }
   Vec3 ScreenToWorldPoint(Vec3 screen) const { return View().ScreenToWorld(screen); }
   Ray ScreenPointToRay(Vec2 screen) const { return View().ScreenPointToRay(screen); }
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  Vec3 renderPosition_;
+  uint64_t renderVersion_ = 0;
 };
 
 }  // namespace vw

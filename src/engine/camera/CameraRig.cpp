@@ -59,10 +59,12 @@ void VirtualCamera::OnDisable() {
 }
 
 Vec3 VirtualCamera::DesiredPosition(float aspect, float fov) const {
-  Vec3 current = transform->Position();
   GameObject* target = follow.Get();
-  if (!target) return current;
-  Vec3 t = target->transform->Position();
+  if (!target) return transform->Position();
+  return Framing(transform->Position(), target->transform->Position(), aspect, fov);
+}
+
+Vec3 VirtualCamera::Framing(Vec3 current, Vec3 t, float aspect, float fov) const {
   float distance = std::max(cameraDistance, 0.01f);
   float halfH = distance * std::tan(Mathf::Clamp(fov, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
   float halfW = halfH * aspect;
@@ -79,21 +81,38 @@ Vec3 VirtualCamera::DesiredPosition(float aspect, float fov) const {
 }
 
 void VirtualCamera::UpdateCamera(float dt, float aspect, float fov) {
-  if (!follow.Get()) {
+  Vec3 p = transform->Position();
+  // The drawn pose runs the same framing beside the simulated one; when something else moved the
+  // camera since the rig last placed it, the drawn pose moves with it.
+  if (!rendered_ || renderPosition_ == lastPlaced_)
+    renderPosition_ = p;
+  else
+    renderPosition_ += p - lastPlaced_;
+  rendered_ = true;
+  GameObject* target = follow.Get();
+  if (!target) {
     placed_ = true;
+    renderPosition_ = lastPlaced_ = p;
     return;
   }
-  Vec3 want = DesiredPosition(aspect, fieldOfView > 0 ? fieldOfView : fov);
-  Vec3 p = transform->Position();
+  float lens = fieldOfView > 0 ? fieldOfView : fov;
+  Vec3 want = Framing(p, target->transform->Position(), aspect, lens);
+  Vec3 wantDrawn = Framing(renderPosition_, target->transform->RenderPosition(), aspect, lens);
   if (!placed_) {
     p = want;
+    renderPosition_ = wantDrawn;
     placed_ = true;
   } else {
-    p.x += (want.x - p.x) * Catch(xDamping, dt);
-    p.y += (want.y - p.y) * Catch(yDamping, dt);
-    p.z += (want.z - p.z) * Catch(zDamping, dt);
+    auto damp = [&](Vec3& at, Vec3 to) {
+      at.x += (to.x - at.x) * Catch(xDamping, dt);
+      at.y += (to.y - at.y) * Catch(yDamping, dt);
+      at.z += (to.z - at.z) * Catch(zDamping, dt);
+    };
+    damp(p, want);
+    damp(renderPosition_, wantDrawn);
   }
   transform->SetPosition(p);
+  lastPlaced_ = transform->Position();
 }
 
 // ---- CameraBrain
@@ -149,7 +168,9 @@ void CameraBrain::ManualUpdate(float dt) {
   if (!best) {
     live_ = nullptr;
     blending_ = false;
-    Confine(camera);
+    Vec3 here = Confine(transform->Position(), camera);
+    transform->SetPosition(here);
+    if (camera) camera->SetRenderPosition(here);
     return;
   }
   float lens = camera ? camera->fieldOfView : 60.0f;
@@ -162,9 +183,11 @@ void CameraBrain::ManualUpdate(float dt) {
       if (blending_ || !live_.Get()) {
         from_ = nullptr;
         fromSnapshot_ = transform->Position();
+        fromDrawn_ = camera ? camera->RenderPosition() : fromSnapshot_;
       } else {
         from_ = live_;
         fromSnapshot_ = live_->transform->Position();
+        fromDrawn_ = live_->RenderPosition();
       }
       fromFov_ = lens;
       blending_ = true;
@@ -175,13 +198,18 @@ void CameraBrain::ManualUpdate(float dt) {
   }
   float targetFov = best->fieldOfView > 0 ? best->fieldOfView : lens;
   Vec3 to = best->transform->Position();
+  Vec3 drawn = best->RenderPosition();
   if (blending_) {
-    if (VirtualCamera* f = from_.Get()) fromSnapshot_ = f->transform->Position();
+    if (VirtualCamera* f = from_.Get()) {
+      fromSnapshot_ = f->transform->Position();
+      fromDrawn_ = f->RenderPosition();
+    }
     blendElapsed_ += dt;
     // Summed frame times fall a hair short of the whole; that hair is not worth another frame.
     if (blendElapsed_ >= blendDuration_ - 1e-4f) blendElapsed_ = blendDuration_;
     float w = Ease(blendStyle, blendElapsed_ / blendDuration_);
     transform->SetPosition(Vec3::Lerp(fromSnapshot_, to, w));
+    drawn = Vec3::Lerp(fromDrawn_, drawn, w);
     if (camera) camera->fieldOfView = Mathf::Lerp(fromFov_, targetFov, w);
     if (blendElapsed_ >= blendDuration_) {
       blending_ = false;
@@ -191,17 +219,18 @@ void CameraBrain::ManualUpdate(float dt) {
     transform->SetPosition(to);
     if (camera) camera->fieldOfView = targetFov;
   }
-  Confine(camera);
+  // Confining is the last move, so whatever placed the view (framing, blend, shake) stays inside.
+  transform->SetPosition(Confine(transform->Position(), camera));
+  if (camera) camera->SetRenderPosition(Confine(drawn, camera));
 }
 
-// The last move of the frame, so whatever placed the view (framing, blend, shake) stays inside.
-void CameraBrain::Confine(Camera* camera) {
+Vec3 CameraBrain::Confine(Vec3 position, const Camera* camera) const {
   CameraConfiner* confiner = CameraConfiner::Active();
-  if (!confiner) return;
+  if (!confiner) return position;
   Vec2 screen = Camera::ScreenSize();
   float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
   float fov = camera ? camera->fieldOfView : 60.0f;
-  transform->SetPosition(confiner->Confine(transform->Position(), fov, aspect));
+  return confiner->Confine(position, fov, aspect);
 }
 
 // ---- CameraModule

@@ -48,13 +48,20 @@ class VirtualCamera : public Behaviour {
   void UpdateCamera(float deltaTime, float aspect, float fov);
   // Where the framing wants the camera now, before damping.
   Vec3 DesiredPosition(float aspect, float fov) const;
+  // The same framing run on the target's drawn pose (see Transform::RenderPosition): where this
+  // camera stands when the frame is drawn. Equals the transform's position when nothing is shifted.
+  Vec3 RenderPosition() const { return rendered_ ? renderPosition_ : transform->Position(); }
 
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  Vec3 Framing(Vec3 current, Vec3 target, float aspect, float fov) const;
   uint64_t activation_ = 0;
   bool placed_ = false;
+  bool rendered_ = false;
+  Vec3 renderPosition_;
+  Vec3 lastPlaced_;  // the transform's position as the rig left it
 };
 
 class CameraBrain : public Behaviour {
@@ -77,10 +84,11 @@ class CameraBrain : public Behaviour {
  private:
   VirtualCamera* Choose() const;
   Vec3 FromPosition() const;
-  void Confine(Camera* camera);
+  Vec3 Confine(Vec3 position, const Camera* camera) const;
   Ref<VirtualCamera> live_;
   Ref<VirtualCamera> from_;
   Vec3 fromSnapshot_;
+  Vec3 fromDrawn_;  // the drawn counterpart of fromSnapshot_
   float fromFov_ = 60;
   float blendDuration_ = 0;
   float blendElapsed_ = 0;

@@ -22,6 +22,9 @@ struct RunOptions {
   std::string logFile;
   std::vector<std::pair<long, std::string>> dumps;
   std::vector<std::pair<long, std::string>> screenshots;
+  // An object to trace each frame (simulated and drawn positions) and the file for it.
+  std::string traceObject;
+  std::string traceFile;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

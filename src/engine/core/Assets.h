@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vw {
 
@@ -32,11 +33,25 @@ class AssetCache {
   static void Clear() {
     Cache<T>().clear();
   }
+  // Forgets every loaded asset of every kind, so the next use reads the files again. Assets
+  // still held by live objects stay valid.
+  static void ClearAll() {
+    for (auto& clear : Clearers()) clear();
+  }
 
  private:
+  static std::vector<std::function<void()>>& Clearers() {
+    static std::vector<std::function<void()>> clearers;
+    return clearers;
+  }
   template <typename T>
   static std::map<std::string, std::shared_ptr<T>>& Cache() {
     static std::map<std::string, std::shared_ptr<T>> cache;
+    static const bool registered = [] {
+      Clearers().push_back([] { Cache<T>().clear(); });
+      return true;
+    }();
+    (void)registered;
     return cache;
   }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
@@ -49,11 +50,13 @@ Engine::~Engine() {
   tasks_.clear();
   for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->OnEngineStop();
   objects_.clear();
+  byInstanceId_.clear();
   modules_.clear();
   if (g_engine == this) g_engine = nullptr;
 }
 
 Engine& Engine::Get() {
+  VW_ASSERT(g_engine, "Engine::Get() was called with no engine running");
   return *g_engine;
 }
 bool Engine::Exists() {
@@ -65,19 +68,13 @@ bool Engine::Exists() {
 GameObject* Engine::CreateStaged(const std::string& name) {
   auto go = std::make_unique<GameObject>(name);
   GameObject* raw = go.get();
+  byInstanceId_[raw->InstanceId()] = raw;
   objects_.push_back(std::move(go));
   return raw;
 }
 
 Component* Engine::AddComponentStaged(GameObject* object, const TypeInfo& type) {
-  if (!type.create) return nullptr;
-  if (type.IsA(Transform::StaticType())) return object->transform;
-  std::unique_ptr<Component> c = type.create();
-  c->gameObject = object;
-  c->transform = object->transform;
-  Component* raw = c.get();
-  object->components_.push_back(std::move(c));
-  return raw;
+  return object->CreateComponent(type);
 }
 
 void Engine::CommitStaged(GameObject* root, Transform* parent) {
@@ -115,6 +112,7 @@ void Engine::DiscardStaged(GameObject* object) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object->transform), sib.end());
   }
+  byInstanceId_.erase(object->InstanceId());
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == object; });
   if (it != objects_.end()) objects_.erase(it);
 }
@@ -260,9 +258,9 @@ void Engine::ForEachObject(const std::function<void(GameObject*)>& fn) const {
 }
 
 GameObject* Engine::FindByInstanceId(uint64_t id) const {
-  for (auto& o : objects_)
-    if (o->InstanceId() == id) return o.get();
-  return nullptr;
+  // Copies resolve every outside reference through this, so it must not walk all objects.
+  auto it = byInstanceId_.find(id);
+  return it == byInstanceId_.end() ? nullptr : it->second;
 }
 
 void Engine::DestroyNow(GameObject* go) {
@@ -361,7 +359,12 @@ void Engine::CompactLists() {
     comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return !c->Life()->object; }),
                 comps.end());
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->Life()->object; }),
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [this](auto& o) {
+                                  if (o->Life()->object) return false;
+                                  byInstanceId_.erase(o->InstanceId());
+                                  return true;
+                                }),
                  objects_.end());
 }
 

@@ -5,12 +5,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlatformEvent.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 
 namespace vw {
 
@@ -127,6 +129,12 @@ class Engine {
 
   // The frame step currently running (for checks and the log).
   int CurrentStep() const { return step_; }
+  // How far the frame's time has run past the last physics step, in steps (0..1): where drawing
+  // stands between the last two physics poses.
+  float StepFraction() const {
+    double f = Time::fixedDeltaTime > 0 ? accumulator_ / Time::fixedDeltaTime : 0.0;
+    return static_cast<float>(f < 0 ? 0 : f > 1 ? 1 : f);
+  }
 
  private:
   void Register(Component* c);
@@ -148,9 +156,10 @@ class Engine {
 
   EngineConfig config_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owned; order does not matter
-  std::vector<GameObject*> roots_;                    // hierarchy order of the scene
-  std::vector<Component*> components_;                // creation order
+  std::vector<std::unique_ptr<GameObject>> objects_;        // owned; order does not matter
+  std::unordered_map<uint64_t, GameObject*> byInstanceId_;  // every object of objects_
+  std::vector<GameObject*> roots_;                          // hierarchy order of the scene
+  std::vector<Component*> components_;                      // creation order
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
   std::vector<Component*> lateUpdaters_;

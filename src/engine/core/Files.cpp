@@ -2,16 +2,20 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace vw {
@@ -49,21 +53,50 @@ bool Files::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-bool Files::ReadText(const std::string& path, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+bool Files::ReadText(const std::string& path, std::string& out, size_t maxBytes, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  // Non-blocking, so that opening a FIFO does not wait for a writer; regular files ignore it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse("cannot be read: not a regular file");
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return refuse("cannot be read: larger than " + std::to_string(maxBytes) + " bytes");
+  }
   out.clear();
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return refuse(std::string("cannot be read: ") + std::strerror(err));
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {
+      ::close(fd);
+      return refuse("cannot be read: larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 bool Files::WriteTextAtomic(const std::string& path, const std::string& content) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name no other writer uses, so two processes never share (and tear) one temporary file.
+  static std::atomic<unsigned> counter{0};
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     Log::Error("cannot write " + path + ": " + std::strerror(errno));
     return false;
@@ -89,6 +122,7 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& content)
   }
   if (failBeforeRenameForTest) {
     failBeforeRenameForTest = false;
+    ::unlink(tmp.c_str());
     return false;
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -104,6 +138,66 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& content)
     ::close(dfd);
   }
   return true;
+}
+
+std::string Files::MoveAside(const std::string& path) {
+  for (int n = 1; n < 10000; ++n) {
+    std::string aside = path + ".corrupt-" + std::to_string(n);
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    return Rename(path, aside) ? aside : std::string();
+  }
+  return {};
+}
+
+namespace {
+struct DataLock {
+  int fd = -1;
+  bool readOnly = false;
+  DataSaveStats stats;
+};
+DataLock& Lock() {
+  static DataLock lock;
+  return lock;
+}
+}  // namespace
+
+bool Files::LockDataFolder() {
+  DataLock& l = Lock();
+  if (l.fd >= 0) return true;
+  std::string file = DataFolder() + "/.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // No lock can be had (a read-only folder, say); saving will report its own failures.
+    Log::Warning("cannot lock the data folder " + DataFolder() + ": " + std::strerror(errno));
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    l.readOnly = true;
+    Log::Warning("another Veilwood is using the data folder " + DataFolder() +
+                 "; this run saves no progress or settings");
+    return false;
+  }
+  l.fd = fd;  // held until the process ends
+  return true;
+}
+
+bool Files::DataFolderReadOnly() {
+  return Lock().readOnly;
+}
+
+DataSaveStats& Files::SaveStats() {
+  return Lock().stats;
+}
+
+bool Files::WriteDataFile(const std::string& path, const std::string& content) {
+  if (Lock().readOnly) return true;  // said once when the lock was refused
+  DataSaveStats& st = Lock().stats;
+  ++st.attempted;
+  if (WriteTextAtomic(path, content)) return true;
+  ++st.failed;
+  return false;
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {
@@ -124,6 +218,7 @@ bool Files::MakeDirectories(const std::string& path) {
 namespace {
 struct SettingsState {
   bool loaded = false;
+  bool saveable = true;  // false when a damaged file could not be moved aside: it stays untouched
   nlohmann::json values = nlohmann::json::object();
 };
 SettingsState& S() {
@@ -135,46 +230,69 @@ std::string SettingsPath() {
 }
 nlohmann::json& Values() {
   SettingsState& s = S();
-  if (!s.loaded) {
-    s.loaded = true;
-    s.values = nlohmann::json::object();
-    std::string text;
-    if (Files::ReadText(SettingsPath(), text)) {
-      try {
-        auto j = nlohmann::json::parse(text);
-        if (j.is_object()) s.values = j;
-      } catch (const std::exception&) {
-        Log::Error(SettingsPath() + ": not valid JSON; starting with empty settings");
+  if (s.loaded) return s.values;
+  s.loaded = true;
+  s.saveable = true;
+  s.values = nlohmann::json::object();
+  std::string path = SettingsPath();
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return s.values;  // a first run
+  std::string text, why;
+  Json j;
+  if (Files::ReadText(path, text, FileLimits::kDataBytes, &why)) {
+    if (ParseJsonText(text, j, why)) {
+      if (j.is_object()) {
+        s.values = std::move(j);
+        return s.values;
       }
+      why = "not a JSON object";
     }
   }
+  // Keep the player's file for inspection rather than overwrite it with defaults.
+  std::string aside = Files::MoveAside(path);
+  if (!aside.empty()) {
+    Log::Warning(path + " " + why + "; kept it as " + aside + " and started with default settings");
+  } else {
+    s.saveable = false;
+    Log::Error(path + " " + why + " and cannot be moved aside; settings are not saved in this run");
+  }
   return s.values;
+}
+void Store(const std::string& key, nlohmann::json value) {
+  auto& v = Values();
+  auto it = v.find(key);
+  if (it != v.end() && *it == value) return;  // unchanged: nothing to write
+  v[key] = std::move(value);
+  Settings::Save();
 }
 }  // namespace
 
 void Settings::SetInt(const std::string& key, int value) {
-  Values()[key] = value;
-  Save();
+  Store(key, value);
 }
 int Settings::GetInt(const std::string& key, int fallback) {
   auto& v = Values();
   auto it = v.find(key);
-  if (it == v.end() || !it->is_number()) return fallback;
-  return it->is_number_integer() ? it->get<int>() : static_cast<int>(it->get<double>());
+  int out = fallback;
+  if (it == v.end()) return fallback;
+  if (JsonToInt(*it, out)) return out;
+  // Settings written as floats read truncated, as they always have; out of range reads the fallback.
+  double d = 0;
+  if (!JsonToDouble(*it, d) || d < std::numeric_limits<int>::min() || d >= 2147483648.0) return fallback;
+  return static_cast<int>(d);
 }
 void Settings::SetFloat(const std::string& key, float value) {
-  Values()[key] = value;
-  Save();
+  Store(key, value);
 }
 float Settings::GetFloat(const std::string& key, float fallback) {
   auto& v = Values();
   auto it = v.find(key);
-  if (it == v.end() || !it->is_number()) return fallback;
-  return it->get<float>();
+  float out = fallback;
+  if (it == v.end() || !JsonToFloat(*it, out)) return fallback;
+  return out;
 }
 void Settings::SetString(const std::string& key, const std::string& value) {
-  Values()[key] = value;
-  Save();
+  Store(key, value);
 }
 std::string Settings::GetString(const std::string& key, const std::string& fallback) {
   auto& v = Values();
@@ -186,15 +304,17 @@ bool Settings::HasKey(const std::string& key) {
   return Values().contains(key);
 }
 void Settings::DeleteKey(const std::string& key) {
-  Values().erase(key);
-  Save();
+  if (Values().erase(key) > 0) Save();
 }
 void Settings::DeleteAll() {
+  if (Values().empty()) return;
   Values() = nlohmann::json::object();
   Save();
 }
 bool Settings::Save() {
-  return Files::WriteTextAtomic(SettingsPath(), Values().dump());
+  std::string text = Values().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!S().saveable) return false;
+  return Files::WriteDataFile(SettingsPath(), text);
 }
 void Settings::Reload() {
   S().loaded = false;

@@ -1,9 +1,21 @@
 #pragma once
 // Whole-file reads and writes, and the persistent data folder. A write never leaves a half-written
 // file: it goes to a temporary file in the same folder, is flushed and synced, then renamed over.
+#include <cstddef>
 #include <string>
 
 namespace vw {
+
+struct FileLimits {
+  static constexpr size_t kContentBytes = size_t{16} << 20;  // scenes, prefabs, tables, scripts
+  static constexpr size_t kDataBytes = size_t{1} << 20;      // the progress and settings files
+};
+
+// Saves into the data folder (progress, settings) during this run, for the runner's exit status.
+struct DataSaveStats {
+  int attempted = 0;
+  int failed = 0;
+};
 
 class Files {
  public:
@@ -12,12 +24,25 @@ class Files {
   static void SetDataFolder(const std::string& path);
 
   static bool Exists(const std::string& path);
-  static bool ReadText(const std::string& path, std::string& out);
+  // Reads a whole regular file of at most `maxBytes`. Anything else (a folder, a FIFO, a device,
+  // a longer file) is refused without blocking; `why` then says what was wrong.
+  static bool ReadText(const std::string& path, std::string& out, size_t maxBytes = FileLimits::kContentBytes,
+                       std::string* why = nullptr);
   // Replaces the file's whole content. On failure logs, keeps the old file and returns false.
   static bool WriteTextAtomic(const std::string& path, const std::string& content);
   static bool Rename(const std::string& from, const std::string& to);
+  // Moves a damaged file to the first free "<path>.corrupt-N"; returns that name, or "" on failure.
+  static std::string MoveAside(const std::string& path);
   static bool Remove(const std::string& path);
   static bool MakeDirectories(const std::string& path);
+
+  // One running game per data folder: the first takes an exclusive lock on "<folder>/.lock"; a
+  // later one gets false and runs read-only (its saves are skipped with a warning).
+  static bool LockDataFolder();
+  static bool DataFolderReadOnly();
+  // Writes a file of the data folder, counting it in the save stats; skipped when read-only.
+  static bool WriteDataFile(const std::string& path, const std::string& content);
+  static DataSaveStats& SaveStats();
 
   // Tests: make the next write stop after the temporary file is written, before the rename,
   // as a crash there would.
@@ -25,7 +50,7 @@ class Files {
 };
 
 // A key-value store with integer, float and string values, kept in "settings.json" in the data
-// folder and saved on every change.
+// folder and saved whenever a value changes. A damaged file is moved aside, as the progress file is.
 class Settings {
  public:
   static void SetInt(const std::string& key, int value);

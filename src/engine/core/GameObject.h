@@ -76,6 +76,9 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Transform;
   friend class SceneBuilder;
+  // Makes a component of `type` and attaches it, telling nobody: the one place components are
+  // made. The Transform asked for is the object's own; null for a type that cannot be made.
+  Component* CreateComponent(const TypeInfo& type);
   void CollectInChildren(const TypeInfo& type, bool includeInactive,
                          const std::function<void(Component*)>& fn) const;
   std::vector<std::unique_ptr<Component>> components_;

@@ -7,6 +7,7 @@ namespace vw {
 namespace {
 struct LogState {
   std::FILE* file = nullptr;
+  bool fileFailed = false;  // a line could not be written to the file
   bool echo = true;
   int nextId = 1;
   std::map<int, Log::Listener> listeners;
@@ -48,23 +49,27 @@ void Log::Write(LogLevel level, std::string_view message) {
   line += message;
   line += '\n';
   if (s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
-  if (s.file) {
-    std::fwrite(line.data(), 1, line.size(), s.file);
-    std::fflush(s.file);
-  }
+  if (s.file && (std::fwrite(line.data(), 1, line.size(), s.file) != line.size() || std::fflush(s.file) != 0))
+    s.fileFailed = true;
   // Copy so a listener may remove itself.
   auto listeners = s.listeners;
   for (auto& [id, fn] : listeners) fn(level, message);
 }
 
-void Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path) {
   CloseFile();
   State().file = std::fopen(path.c_str(), "wb");
+  State().fileFailed = false;
+  return State().file != nullptr;
 }
 
-void Log::CloseFile() {
-  if (State().file) std::fclose(State().file);
-  State().file = nullptr;
+bool Log::CloseFile() {
+  LogState& s = State();
+  bool ok = !s.fileFailed;
+  if (s.file && std::fclose(s.file) != 0) ok = false;
+  s.file = nullptr;
+  s.fileFailed = false;
+  return ok;
 }
 
 void Log::SetEcho(bool toStderr) {

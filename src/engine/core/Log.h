@@ -17,8 +17,9 @@ class Log {
   static void Write(LogLevel level, std::string_view message);
 
   // The runner writes the log to a file; tests capture it.
-  static void SetFile(const std::string& path);
-  static void CloseFile();
+  // Both return false when the file cannot be opened, or a line could not be written to it.
+  static bool SetFile(const std::string& path);
+  static bool CloseFile();
   static void SetEcho(bool toStderr);
   using Listener = std::function<void(LogLevel, std::string_view)>;
   static int AddListener(Listener listener);

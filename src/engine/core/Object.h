@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Assert.h"
+
 namespace vw {
 
 class Object;
@@ -45,8 +47,16 @@ class Ref {
     if (!life_ || !life_->object) return nullptr;
     return static_cast<T*>(life_->object);
   }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  T* operator->() const {
+    T* p = Get();
+    VW_ASSERT(p, "a null or destroyed handle was dereferenced");
+    return p;
+  }
+  T& operator*() const {
+    T* p = Get();
+    VW_ASSERT(p, "a null or destroyed handle was dereferenced");
+    return *p;
+  }
   operator T*() const { return Get(); }  // NOLINT: handles read like pointers
   void Reset() { life_.reset(); }
 

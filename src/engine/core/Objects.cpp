@@ -1,6 +1,7 @@
 // Object, Component, Behaviour, GameObject and Transform.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -201,6 +202,32 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return out;
 }
 
+void Transform::SetRenderShift(Vec2 shift, float turnDegrees, Vec2 pivot) {
+  float c = std::cos(turnDegrees * Mathf::Deg2Rad), s = std::sin(turnDegrees * Mathf::Deg2Rad);
+  // p -> pivot + R (p - pivot) + shift
+  float m[12] = {c, -s, 0, pivot.x + shift.x - (c * pivot.x - s * pivot.y),
+                 s, c,  0, pivot.y + shift.y - (s * pivot.x + c * pivot.y),
+                 0, 0,  1, 0};
+  std::copy(m, m + 12, renderShift_);
+  hasRenderShift_ = true;
+}
+
+void Transform::RenderLocalToWorld(float m[12]) const {
+  Compose(this, m);
+  // The nearest shifted transform up the chain moves the whole subtree it heads.
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t->hasRenderShift_) {
+      Multiply(t->renderShift_, m, m);
+      return;
+    }
+}
+
+Vec3 Transform::RenderPosition() const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t->hasRenderShift_) return Apply(t->renderShift_, Position());
+  return Position();
+}
+
 uint64_t Transform::Version() const {
   uint64_t v = version_;
   for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);
@@ -333,19 +360,26 @@ std::string GameObject::Path() const {
   return p;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
-  if (!type.create) {
-    Log::Error("AddComponent: " + type.name + " cannot be created");
-    return nullptr;
-  }
+Component* GameObject::CreateComponent(const TypeInfo& type) {
   if (type.IsA(Transform::StaticType())) return transform;
+  if (!type.create) return nullptr;
   std::unique_ptr<Component> c = type.create();
   c->gameObject = this;
   c->transform = transform;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (inScene_ && Engine::Exists()) Engine::Get().OnComponentAdded(raw);
   return raw;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+  if (type.IsA(Transform::StaticType())) return transform;
+  Component* c = CreateComponent(type);
+  if (!c) {
+    Log::Error("AddComponent: " + type.name + " cannot be created");
+    return nullptr;
+  }
+  if (inScene_ && Engine::Exists()) Engine::Get().OnComponentAdded(c);
+  return c;
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serialization.h"
 
@@ -65,9 +66,33 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   return out;
 }
 
+namespace {
+// Writes at most `limit` characters of `value` in JSON form. It stops descending once the text is
+// long enough, so a value nested thousands deep costs a few frames of stack, not thousands.
+void QuoteJson(const Json& value, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  if (value.is_array() || value.is_object()) {
+    bool array = value.is_array();
+    out += array ? '[' : '{';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (!array) out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+      QuoteJson(it.value(), out, limit);
+    }
+    out += array ? ']' : '}';
+    return;
+  }
+  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace
+
 std::string DescribeJson(const Json& value) {
-  std::string s = value.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  constexpr size_t kQuoteChars = 40;  // longest quote of a value in a message
+  std::string s;
+  QuoteJson(value, s, kQuoteChars);
+  if (s.size() > kQuoteChars) s = s.substr(0, kQuoteChars - 3) + "...";
   const char* kind = value.is_null()      ? "null"
                      : value.is_boolean() ? "a flag"
                      : value.is_number()  ? "a number"
@@ -89,8 +114,8 @@ void ReadFloats(const Json& j, float* out, int minCount, int maxCount, const cha
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
     throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
-    out[i] = j[i].get<float>();
+    if (!JsonToFloat(j[i], out[i]))
+      throw FieldError(std::string("expected ") + what + " within float range, got " + DescribeJson(j));
   }
 }
 
@@ -123,8 +148,10 @@ Json WriteObjectRef(const GameObject* target, DumpContext& ctx) {
 }
 
 GameObject* LoadContext::Resolve(const Json& ref) const {
-  if (ref.is_number_integer()) {
-    auto it = ids.find(ref.get<int64_t>());
+  if (ref.is_number()) {
+    int64_t id = 0;
+    if (!JsonToInt64(ref, id)) throw FieldError("expected an object id, got " + DescribeJson(ref));
+    auto it = ids.find(id);
     if (it == ids.end())
       throw FieldError("expected the id of an object in this file, but no object has id " + ref.dump());
     return it->second;
@@ -132,11 +159,14 @@ GameObject* LoadContext::Resolve(const Json& ref) const {
   if (ref.is_object()) {
     if (ref.contains("ext")) {
       if (!allowExternal) throw FieldError("expected an object id, got " + DescribeJson(ref));
-      GameObject* go = Engine::Get().FindByInstanceId(ref["ext"].get<uint64_t>());
+      uint64_t instance = 0;
+      if (!JsonToUint64(ref["ext"], instance))
+        throw FieldError("expected an instance id, got " + DescribeJson(ref));
+      GameObject* go = Engine::Get().FindByInstanceId(instance);
       if (!go) throw FieldError("the referenced object is gone");
       return go;
     }
-    if (!ref.contains("id") || !ref["id"].is_number_integer())
+    if (!ref.contains("id") || !ref["id"].is_number())
       throw FieldError("expected {\"id\": N, \"path\": \"child/path\"}, got " + DescribeJson(ref));
     GameObject* base = Resolve(ref["id"]);
     if (!ref.contains("path")) return base;

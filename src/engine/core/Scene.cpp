@@ -1,9 +1,11 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -37,29 +39,13 @@ std::string ResolveContentPath(const std::string& relative) {
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::string text;
-  if (!Files::ReadText(path, text)) {
-    error = path + ": cannot be read";
+  std::string text, why;
+  if (!Files::ReadText(path, text, FileLimits::kContentBytes, &why)) {
+    error = path + ": " + why;
     return false;
   }
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t byte = std::min<size_t>(e.byte, text.size());
-    int line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    auto pos = what.find("syntax error");
-    if (pos != std::string::npos) what = what.substr(pos);
-    error = path + ": not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-            ": " + what;
+  if (!ParseJsonText(text, out, error)) {
+    error = path + ": " + error;
     return false;
   }
   return true;
@@ -145,7 +131,7 @@ int ProjectSettings::BuildIndexOf(const std::string& scene) const {
 // ---- prefabs
 
 std::shared_ptr<Prefab> Prefab::Load(const std::string& name, std::string& error) {
-  std::string file = ContentDir() + "/prefabs/" + name + ".json";
+  std::string file = SceneManager::PrefabPath(name);
   if (name.find("..") != std::string::npos || !Files::Exists(file)) {
     error = "no prefab named \"" + name + "\" (" + file + ")";
     return nullptr;
@@ -217,9 +203,8 @@ void SceneBuilder::ApplyObjectHeader(GameObject* go, const Json& j, const std::s
     if (!ok) Fail(path, it.key(), "unknown key of an object");
   }
   if (j.contains("id")) {
-    if (!j["id"].is_number_integer())
-      Fail(path, "id", "expected a whole number, got " + DescribeJson(j["id"]));
-    int64_t id = j["id"].get<int64_t>();
+    int64_t id = 0;
+    if (!JsonToInt64(j["id"], id)) Fail(path, "id", "expected a whole number, got " + DescribeJson(j["id"]));
     if (ctx_.ids.count(id)) Fail(path, "id", "the id " + std::to_string(id) + " is used twice");
     ctx_.ids[id] = go;
   }
@@ -231,7 +216,7 @@ void SceneBuilder::ApplyObjectHeader(GameObject* go, const Json& j, const std::s
     const Json& l = j["layer"];
     int index = -1;
     if (l.is_string()) index = ProjectSettings::Get().LayerIndex(l.get<std::string>());
-    if (l.is_number_integer()) index = l.get<int>();
+    if (l.is_number() && !JsonToInt(l, index)) index = -1;
     if (index < 0 || index > 31)
       Fail(path, "layer", "expected a layer name of the project, got " + DescribeJson(l));
     go->layer = index;
@@ -263,7 +248,9 @@ void SceneBuilder::ApplyObjectHeader(GameObject* go, const Json& j, const std::s
     if (j.contains("scale")) {
       const Json& s = j["scale"];
       if (s.is_number()) {
-        float f = s.get<float>();
+        float f = 1;
+        if (!JsonToFloat(s, f))
+          throw FieldError("expected a scale within float range, got " + DescribeJson(s));
         go->transform->SetLocalScale({f, f, f});
       } else {
         float f[3] = {1, 1, 1};
@@ -331,26 +318,37 @@ void SceneBuilder::ApplyOverrides(GameObject* go, const Json& overrides, const s
     Fail(path, "overrides", "expected a list of overrides, got " + DescribeJson(overrides));
   for (const Json& o : overrides) {
     if (!o.is_object()) Fail(path, "overrides", "expected {\"path\": ..., ...}, got " + DescribeJson(o));
-    std::string sub = o.value("path", std::string());
+    auto text = [&](const char* key, const std::string& where) {
+      if (!o[key].is_string()) Fail(where, key, "expected a string, got " + DescribeJson(o[key]));
+      return o[key].get<std::string>();
+    };
+    std::string sub = o.contains("path") ? text("path", path) : std::string();
     Transform* t = sub.empty() ? go->transform : go->transform->Find(sub);
-    std::string targetPath = JoinPath(path, sub);
+    std::string targetPath = sub.empty() ? path : JoinPath(path, sub);
     if (!t) Fail(path, "overrides", "the prefab has no child \"" + sub + "\"");
     GameObject* target = t->gameObject;
     if (o.contains("active")) {
-      if (!o["active"].is_boolean()) Fail(targetPath, "active", "expected true or false");
+      if (!o["active"].is_boolean())
+        Fail(targetPath, "active", "expected true or false, got " + DescribeJson(o["active"]));
       target->activeSelf_ = o["active"].get<bool>();
     }
-    if (o.contains("name")) target->name = o["name"].get<std::string>();
-    if (o.contains("tag")) target->tag = o["tag"].get<std::string>();
+    if (o.contains("name")) target->name = text("name", targetPath);
+    if (o.contains("tag")) target->tag = text("tag", targetPath);
     for (const char* k : {"position", "rotation", "scale", "layer"})
       if (o.contains(k)) ApplyObjectHeader(target, Json{{k, o[k]}}, targetPath);
+    if (o.contains("fields") && !o.contains("type"))
+      Fail(targetPath, "fields", "fields need the \"type\" of the component they belong to");
     if (o.contains("type")) {
-      std::string typeName = o["type"].get<std::string>();
+      std::string typeName = text("type", targetPath);
       const TypeInfo* type = TypeRegistry::Find(typeName);
       if (!type) Fail(targetPath, "type", "unknown component type \"" + typeName + "\"");
       Component* c = target->GetComponent(*type);
       if (!c) Fail(targetPath, "type", "the prefab's object has no " + typeName);
-      if (o.contains("fields")) ApplyFields(c, o["fields"], targetPath, false);
+      if (o.contains("fields")) {
+        if (!o["fields"].is_object())
+          Fail(targetPath, typeName, "expected an object of fields, got " + DescribeJson(o["fields"]));
+        ApplyFields(c, o["fields"], targetPath, false);
+      }
     }
   }
 }
@@ -360,11 +358,25 @@ GameObject* SceneBuilder::BuildPrefabInstance(const Json& j, const std::string& 
   if (!j["prefab"].is_string())
     Fail(parentPath, "prefab", "expected a prefab name, got " + DescribeJson(j["prefab"]));
   std::string name = j["prefab"].get<std::string>();
+  if (j.contains("name") && !j["name"].is_string())
+    Fail(JoinPath(parentPath, name), "name", "expected a string, got " + DescribeJson(j["name"]));
+  std::string path = JoinPath(parentPath, j.value("name", name));
+  // A prefab that holds itself, directly or through others, would be built for ever.
+  if (std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end()) {
+    std::string chain;
+    for (const std::string& p : prefabStack_) chain += p + " > ";
+    Fail(path, "prefab", "the prefab \"" + name + "\" contains itself (" + chain + name + ")");
+  }
+  if (static_cast<int>(prefabStack_.size()) >= SceneLimits::kMaxPrefabDepth)
+    Fail(path, "prefab",
+         "prefab instances nested deeper than " + std::to_string(SceneLimits::kMaxPrefabDepth));
   std::string error;
   auto prefab = AssetCache::Load<Prefab>(name, error);
-  std::string path = JoinPath(parentPath, j.value("name", name));
   if (!prefab) Fail(path, "prefab", error);
   SceneBuilder inner(prefab->file);
+  inner.prefabStack_ = prefabStack_;
+  inner.prefabStack_.push_back(name);
+  inner.depth_ = depth_;
   GameObject* root = nullptr;
   try {
     root = inner.BuildObject(prefab->root, "", parent);
@@ -374,18 +386,22 @@ GameObject* SceneBuilder::BuildPrefabInstance(const Json& j, const std::string& 
     throw;
   }
   for (GameObject* m : inner.made_) made_.push_back(m);
-  if (j.contains("name")) {
-    if (!j["name"].is_string()) Fail(path, "name", "expected a string");
-    root->name = j["name"].get<std::string>();
-  }
+  if (j.contains("name")) root->name = j["name"].get<std::string>();
   ApplyObjectHeader(root, j, path);
   if (j.contains("overrides")) ApplyOverrides(root, j["overrides"], path);
   if (j.contains("components")) ApplyComponents(root, j["components"], path);
-  if (j.contains("children")) {
-    if (!j["children"].is_array()) Fail(path, "children", "expected a list of objects");
-    for (const Json& c : j["children"]) BuildObject(c, path, root);
-  }
+  if (j.contains("children")) BuildChildren(j["children"], path, root);
   return root;
+}
+
+void SceneBuilder::BuildChildren(const Json& children, const std::string& path, GameObject* parent) {
+  if (!children.is_array())
+    Fail(path, "children", "expected a list of objects, got " + DescribeJson(children));
+  if (depth_ >= SceneLimits::kMaxObjectDepth)
+    Fail(path, "children", "objects nested deeper than " + std::to_string(SceneLimits::kMaxObjectDepth));
+  ++depth_;
+  for (const Json& c : children) BuildObject(c, path, parent);
+  --depth_;
 }
 
 GameObject* SceneBuilder::BuildObject(const Json& j, const std::string& parentPath, GameObject* parent) {
@@ -403,11 +419,7 @@ GameObject* SceneBuilder::BuildObject(const Json& j, const std::string& parentPa
   if (parent) go->transform->SetParent(parent->transform, false);
   ApplyObjectHeader(go, j, path);
   if (j.contains("components")) ApplyComponents(go, j["components"], path);
-  if (j.contains("children")) {
-    if (!j["children"].is_array())
-      Fail(path, "children", "expected a list of objects, got " + DescribeJson(j["children"]));
-    for (const Json& c : j["children"]) BuildObject(c, path, go);
-  }
+  if (j.contains("children")) BuildChildren(j["children"], path, go);
   return go;
 }
 
@@ -481,7 +493,8 @@ Json DumpScene() {
 }
 
 std::string DumpSceneText() {
-  return DumpScene().dump(1, '\t') + "\n";
+  // Text that is not UTF-8 (from any source) is written with replacement marks, never thrown on.
+  return DumpScene().dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }
 
 // ---- Instantiate
@@ -594,6 +607,14 @@ void SceneManager::AddSceneFolder(const std::string& folder) {
   SceneFolders().push_back(folder);
 }
 
+std::string SceneManager::PrefabPath(const std::string& name) {
+  for (const std::string& f : SceneFolders()) {
+    std::string p = f + "/prefabs/" + name + ".json";
+    if (Files::Exists(p)) return p;
+  }
+  return ContentDir() + "/prefabs/" + name + ".json";
+}
+
 std::string SceneManager::ScenePath(const std::string& name) {
   for (const std::string& f : SceneFolders()) {
     std::string p = f + "/" + name + ".json";
@@ -647,7 +668,7 @@ bool LoadByName(const std::string& name, int buildIndex) {
 bool SceneManager::LoadSceneNow(const std::string& name) {
   // One scene may stand at several build indices; reloading the active one keeps its index.
   int index = name == Active().name && Active().buildIndex >= 0 ? Active().buildIndex
-                                                               : ProjectSettings::Get().BuildIndexOf(name);
+                                                                : ProjectSettings::Get().BuildIndexOf(name);
   return LoadByName(name, index);
 }
 

@@ -75,8 +75,10 @@ class SceneManager {
   static bool LoadSceneNow(int buildIndex);
   static bool LoadSceneFileNow(const std::string& path, const std::string& name, int buildIndex);
   static std::string ScenePath(const std::string& name);
-  // Extra folders searched for scene files before content/scenes (tests, level designers' drafts).
+  // Extra folders searched for scene files before content/scenes (tests, level designers' drafts);
+  // their prefabs/ subfolders are searched for prefabs before content/prefabs.
   static void AddSceneFolder(const std::string& folder);
+  static std::string PrefabPath(const std::string& name);
   static int sceneErrors;  // how many loads were rejected, for the runner's exit status
   static void ResetState();
 };
@@ -84,6 +86,11 @@ class SceneManager {
 // Builds objects from file JSON. Throws SceneFileError with the full message on bad input.
 struct SceneFileError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+struct SceneLimits {
+  static constexpr int kMaxObjectDepth = 64;  // objects nested as children, prefab contents included
+  static constexpr int kMaxPrefabDepth = 16;  // prefab instances inside prefab instances
 };
 
 class SceneBuilder {
@@ -103,11 +110,14 @@ class SceneBuilder {
   void ApplyFields(Component* c, const Json& fields, const std::string& path, bool skipType);
   void ApplyOverrides(GameObject* go, const Json& overrides, const std::string& path);
   GameObject* BuildPrefabInstance(const Json& j, const std::string& parentPath, GameObject* parent);
+  void BuildChildren(const Json& children, const std::string& path, GameObject* parent);
   [[noreturn]] void Fail(const std::string& path, const std::string& field, const std::string& reason) const;
   LoadContext ctx_;
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> made_;
   std::string currentFile_;
+  std::vector<std::string> prefabStack_;  // prefabs being built around this builder, outermost first
+  int depth_ = 0;                         // how deep the object being built is nested
 };
 
 // Serialises a live object tree in the file form (used by Instantiate and the dump).

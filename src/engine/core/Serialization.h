@@ -7,6 +7,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Reflection.h"
 
 namespace vw {
@@ -45,18 +46,10 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
   static void Read(const Json& j, int& v, LoadContext&) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      v = j.get<int>();
-      return;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<int>(d))) {
-        v = static_cast<int>(d);
-        return;
-      }
-    }
-    throw FieldError("expected a whole number, got " + DescribeJson(j));
+    if (!JsonToInt(j, v))
+      throw FieldError(std::string(j.is_number() ? "expected a whole number within int range"
+                                                 : "expected a whole number") +
+                       ", got " + DescribeJson(j));
   }
   static Json Write(const int& v, DumpContext&) { return v; }
 };
@@ -64,8 +57,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
   static void Read(const Json& j, float& v, LoadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + DescribeJson(j));
-    v = j.get<float>();
+    if (!JsonToFloat(j, v)) throw FieldError("expected a number within float range, got " + DescribeJson(j));
   }
   static Json Write(const float& v, DumpContext&) { return FloatJson(v); }
 };
@@ -73,8 +65,7 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<double> {
   static void Read(const Json& j, double& v, LoadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + DescribeJson(j));
-    v = j.get<double>();
+    if (!JsonToDouble(j, v)) throw FieldError("expected a number, got " + DescribeJson(j));
   }
   static Json Write(const double& v, DumpContext&) { return v; }
 };
@@ -125,7 +116,10 @@ template <>
 struct FieldCodec<Quat> {
   static void Read(const Json& j, Quat& v, LoadContext&) {
     if (j.is_number()) {
-      v = Quat::Euler(0, 0, j.get<float>());
+      float angle = 0;
+      if (!JsonToFloat(j, angle))
+        throw FieldError("expected an angle within float range, got " + DescribeJson(j));
+      v = Quat::Euler(0, 0, angle);
       return;
     }
     float f[3] = {0, 0, 0};
@@ -205,7 +199,7 @@ struct FieldCodec<Ref<T>> {
   static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
     v = nullptr;
     if (j.is_null()) return;
-    if (!(j.is_number_integer() || j.is_object() || j.is_string()))
+    if (!(j.is_number() || j.is_object() || j.is_string()))
       throw FieldError("expected a reference (an object id), got " + DescribeJson(j));
     Ref<T>* field = &v;
     Json ref = j;

@@ -61,6 +61,16 @@ class Transform final : public Component {
   // A full local-to-world matrix, row-major 3x4.
   void LocalToWorld(float m[12]) const;
 
+  // Drawing only: a body that interpolates between physics steps shifts where it and everything
+  // under it are drawn and followed by cameras, by a turn about `pivot` then a move. The
+  // simulation never reads these, and setting them leaves Version alone.
+  void SetRenderShift(Vec2 shift, float turnDegrees, Vec2 pivot);
+  void ClearRenderShift() { hasRenderShift_ = false; }
+  bool HasRenderShift() const { return hasRenderShift_; }
+  // The drawn counterparts of LocalToWorld and Position (the same while nothing is shifted).
+  void RenderLocalToWorld(float m[12]) const;
+  Vec3 RenderPosition() const;
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -71,6 +81,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 1;
+  bool hasRenderShift_ = false;
+  float renderShift_[12] = {};  // a world-space 3x4 matrix, like LocalToWorld
 };
 
 }  // namespace vw

@@ -4,6 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/input/InputSystem.h"
 
 namespace vw {
@@ -154,10 +155,10 @@ bool InputActionEvent::Remove(int id) {
 void InputActionEvent::Invoke(const InputActionContext& ctx) const {
   // Subscribers may add or remove others while we notify; run on a snapshot and skip the removed.
   auto snapshot = handlers_;
-  for (const auto& [id, handler] : snapshot) {
-    bool present =
-        std::any_of(handlers_.begin(), handlers_.end(), [&](const auto& h) { return h.first == id; });
-    if (present && *handler) (*handler)(ctx);
+  for (const auto& entry : snapshot) {
+    bool present = std::any_of(handlers_.begin(), handlers_.end(),
+                               [&](const auto& h) { return h.first == entry.first; });
+    if (present && *entry.second) (*entry.second)(ctx);
   }
 }
 
@@ -479,11 +480,8 @@ void InputActionAsset::Disable() {
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text) {
   Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    Fail("", std::string("invalid JSON: ") + e.what());
-  }
+  std::string error;
+  if (!ParseJsonText(text, root, error)) Fail("", error);
   if (!root.is_object()) Fail("", "the definition must be a JSON object");
 
   std::unique_ptr<InputActionAsset> asset(new InputActionAsset());

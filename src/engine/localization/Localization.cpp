@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/Files.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace vw {
@@ -255,13 +257,17 @@ std::vector<PreferredLocale> Localization::SystemPreferredLocales() {
 
 std::vector<Locale> Localization::ReadLocaleList(const std::string& path) {
   std::vector<Locale> out;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(path + ": cannot open the locale list");
+  std::string text, why;
+  if (!Files::ReadText(path, text, FileLimits::kContentBytes, &why)) {
+    Log::Error(path + ": cannot open the locale list: " + why);
     return out;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("locales") || !doc["locales"].is_array()) {
+  nlohmann::json doc;
+  if (!ParseJsonText(text, doc, why)) {
+    Log::Error(path + ": " + why);
+    return out;
+  }
+  if (!doc.is_object() || !doc.contains("locales") || !doc["locales"].is_array()) {
     Log::Error(path + ": expected an object with a \"locales\" array");
     return out;
   }

@@ -87,6 +87,9 @@ class Localization {
   int Subscribe(ChangedCallback callback);
   void Unsubscribe(int id);
 
+  // Drops the loaded string tables so the next lookup reads the .po files again.
+  void ReloadTables() { tables_.clear(); }
+
   // The selected locale's translation of `key`, or `key` itself when there is none.
   std::string GetString(std::string_view key) const;
   std::string GetString(std::string_view key, std::string_view context) const;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace vw {
@@ -221,6 +222,14 @@ class Parser {
       Fail(entry_.line, "msgid without msgstr");
       return false;
     }
+    // Escapes (octal ones above all) can spell bytes that are not UTF-8; every later user of the
+    // text (shaping, the dump) needs UTF-8.
+    bool utf8 = ValidUtf8(entry_.context) && ValidUtf8(entry_.id) && ValidUtf8(entry_.idPlural);
+    for (const std::string& str : entry_.strings) utf8 = utf8 && ValidUtf8(str);
+    if (!utf8) {
+      Fail(entry_.line, "an escape makes text that is not UTF-8");
+      return false;
+    }
     bool header = entry_.id.empty() && !hasContext_;
     if (!header) {
       if (!seen_.insert(entry_.context + '\x04' + entry_.id).second) {
@@ -375,12 +384,11 @@ const std::string* StringTable::FindPlural(std::string_view id, int form, std::s
 
 bool LoadPoFile(const std::string& path, StringTable& table) {
   table.Clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(path + ":0: cannot open the file");
+  std::string text, why;
+  if (!Files::ReadText(path, text, FileLimits::kContentBytes, &why)) {
+    Log::Error(path + ":0: " + why);
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   PoParseResult parsed = ParsePo(text);
   if (!parsed.ok) {
     Log::Error(path + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error);

@@ -69,7 +69,7 @@ bool PolygonSafe(const std::vector<Vec2>& points) {
   std::vector<Vec2> welded;
   const float weld = 0.5f * kMinEdge;
   for (Vec2 p : points) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (!Finite(p)) return false;
     bool unique = true;
     for (Vec2 q : welded)
       if ((p - q).SqrMagnitude() < weld * weld) unique = false;
@@ -95,7 +95,7 @@ bool PolygonSafe(const std::vector<Vec2>& points) {
 bool ConvexPieces(std::vector<Vec2> pts, std::vector<std::vector<Vec2>>& pieces, std::string& why) {
   pieces.clear();
   for (Vec2 p : pts)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+    if (!Finite(p)) {
       why = "points must be finite numbers";
       return false;
     }

@@ -10,6 +10,7 @@
 namespace vw {
 
 using physics_detail::Affine;
+using physics_detail::Finite;
 using physics_detail::ShapeDesc;
 
 namespace {
@@ -53,10 +54,6 @@ struct Pose {
   b2Vec2 p;
   float angle;  // radians
 };
-
-bool Finite(b2Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
-}
 
 Pose PoseOf(const Transform* t) {
   Vec3 p = t->Position();
@@ -125,6 +122,28 @@ void PhysicsModule::OnPhysicsStep() {
   Step();
 }
 
+void PhysicsModule::OnLateUpdate() {
+  float t = Engine::Get().StepFraction();
+  for (Rigidbody2D* rb : bodies_) {
+    Transform* tr = rb->transform;
+    Vec3 at = tr->Position();
+    // Drawn between the steps only while the transform still holds the last step's pose: code that
+    // moved it since (a teleport, a restart) is shown as it stands.
+    bool follows = rb->interpolation == RigidbodyInterpolation2D::Interpolate && rb->hasStepPoses_ &&
+                   rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled() &&
+                   at.x == rb->stepTo_.x && at.y == rb->stepTo_.y &&
+                   rb->body_->GetAngle() == rb->stepToAngle_;
+    if (!follows) {
+      tr->ClearRenderShift();
+      continue;
+    }
+    Vec2 drawn{Mathf::Lerp(rb->stepFrom_.x, rb->stepTo_.x, t),
+               Mathf::Lerp(rb->stepFrom_.y, rb->stepTo_.y, t)};
+    float turn = (rb->stepFromAngle_ - rb->stepToAngle_) * (1 - t) * Mathf::Rad2Deg;
+    tr->SetRenderShift({drawn.x - rb->stepTo_.x, drawn.y - rb->stepTo_.y}, turn, rb->stepTo_);
+  }
+}
+
 std::string PhysicsModule::Where(const Component* c) {
   return c->Type().name + " on " + (c->gameObject ? c->gameObject->Path() : std::string("?"));
 }
@@ -179,7 +198,7 @@ bool PhysicsModule::ShouldCollide(b2Fixture* a, b2Fixture* b) const {
 void PhysicsModule::AddBody(Rigidbody2D* rb) {
   if (rb->body_) return;
   Pose pose = PoseOf(rb->transform);
-  if (!Finite(pose.p) || !std::isfinite(pose.angle)) {
+  if (!Finite(pose.p, pose.angle)) {
     Log::Error(Where(rb) + ": the position is not a finite number; the body starts at the origin");
     pose = {{0, 0}, 0};
   }
@@ -237,7 +256,7 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
   if (v == rb->syncedVersion_) return;
   rb->syncedVersion_ = v;
   Pose pose = PoseOf(rb->transform);
-  if (!Finite(pose.p) || !std::isfinite(pose.angle)) {
+  if (!Finite(pose.p, pose.angle)) {
     if (!rb->badPoseLogged_)
       Log::Error(Where(rb) +
                  ": the transform was moved to a position that is not a finite number; the body stays");
@@ -294,7 +313,7 @@ void PhysicsModule::ResolveOwner(Collider2D* c) {
   if (c->body_ && owner == c->rb_ && (owner || c->holder_)) {
     if (!owner) {
       Pose pose = PoseOf(c->transform);
-      if (Finite(pose.p) && std::isfinite(pose.angle)) c->holder_->SetTransform(pose.p, pose.angle);
+      if (Finite(pose.p, pose.angle)) c->holder_->SetTransform(pose.p, pose.angle);
     }
     RebuildCollider(c);
     return;
@@ -317,7 +336,7 @@ void PhysicsModule::ResolveOwner(Collider2D* c) {
     c->body_ = owner->body_;
   } else {
     Pose pose = PoseOf(c->transform);
-    if (!Finite(pose.p) || !std::isfinite(pose.angle)) pose = {{0, 0}, 0};
+    if (!Finite(pose.p, pose.angle)) pose = {{0, 0}, 0};
     if (!c->holder_) {
       b2BodyDef def;
       def.type = b2_staticBody;
@@ -337,15 +356,15 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
   Pose pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
   std::vector<ShapeDesc> shapes;
   std::string error;
-  bool ok = Finite(pose.p) && std::isfinite(pose.angle);
+  bool ok = Finite(pose.p, pose.angle);
   if (!ok) error = "the position is not a finite number";
   if (ok) ok = c->BuildShapes(RelativeAffine(c->transform, pose), shapes, error);
   if (ok) {
     for (const ShapeDesc& s : shapes) {
       for (Vec2 p : s.points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) ok = false;
+        if (!Finite(p)) ok = false;
       if (s.kind == ShapeDesc::Polygon && !physics_detail::PolygonSafe(s.points)) ok = false;
-      if (s.kind == ShapeDesc::Circle && !(s.radius > 0 && std::isfinite(s.radius))) ok = false;
+      if (s.kind == ShapeDesc::Circle && !(s.radius > 0 && Finite(s.radius))) ok = false;
     }
     if (!ok) error = "the shape collapses at the object's scale";
   }
@@ -426,6 +445,11 @@ void PhysicsModule::Step() {
     b->SetLinearVelocity((1.0f / kStep) * (target - b->GetPosition()));
     b->SetAwake(true);
   }
+  for (Rigidbody2D* rb : bodies_) {
+    if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
+    rb->stepFrom_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
+    rb->stepFromAngle_ = rb->body_->GetAngle();
+  }
   stepping_ = true;
   world_->Step(kStep, kVelocityIterations, kPositionIterations);
   stepping_ = false;
@@ -438,6 +462,12 @@ void PhysicsModule::Step() {
     b->SetLinearVelocity({rb->savedVelocity_.x, rb->savedVelocity_.y});
   }
   WriteBack();
+  for (Rigidbody2D* rb : bodies_) {
+    if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
+    rb->stepTo_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
+    rb->stepToAngle_ = rb->body_->GetAngle();
+    rb->hasStepPoses_ = true;
+  }
   std::vector<TriggerPair> current;
   FindTriggerPairs(current);
   DeliverTriggers(current);
@@ -574,17 +604,22 @@ bool Receives(const Component* c) {
 }
 }  // namespace
 
-void PhysicsModule::SendTrigger(int kind, Collider2D* self, Collider2D* other) {
+void PhysicsModule::SendTrigger(TriggerEvent event, Collider2D* self, Collider2D* other) {
   std::vector<Component*> list;
   Recipients(self, list);
   for (Component* c : list) {
     if (!Receives(c)) continue;
-    if (kind == 0)
-      c->OnTriggerEnter2D(*other);
-    else if (kind == 1)
-      c->OnTriggerStay2D(*other);
-    else
-      c->OnTriggerExit2D(*other);
+    switch (event) {
+      case TriggerEvent::Enter:
+        c->OnTriggerEnter2D(*other);
+        break;
+      case TriggerEvent::Stay:
+        c->OnTriggerStay2D(*other);
+        break;
+      case TriggerEvent::Exit:
+        c->OnTriggerExit2D(*other);
+        break;
+    }
   }
 }
 
@@ -622,14 +657,14 @@ void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
     // A handler may end the pair (or this very pair) at any call; look it up again each time.
     if (!p->enteredA) {
       p->enteredA = true;
-      SendTrigger(0, a, b);
+      SendTrigger(TriggerEvent::Enter, a, b);
     }
     if ((p = FindTrigger(k)) && !p->enteredB) {
       p->enteredB = true;
-      SendTrigger(0, b, a);
+      SendTrigger(TriggerEvent::Enter, b, a);
     }
-    if (FindTrigger(k)) SendTrigger(1, a, b);
-    if (FindTrigger(k)) SendTrigger(1, b, a);
+    if (FindTrigger(k)) SendTrigger(TriggerEvent::Stay, a, b);
+    if (FindTrigger(k)) SendTrigger(TriggerEvent::Stay, b, a);
   }
 }
 
@@ -637,8 +672,8 @@ void PhysicsModule::SendTriggerExit(const TriggerPair& p) {
   Collider2D* a = p.ca.Get();
   Collider2D* b = p.cb.Get();
   if (!a || !b) return;
-  if (p.enteredA) SendTrigger(2, a, b);
-  if (p.enteredB) SendTrigger(2, b, a);
+  if (p.enteredA) SendTrigger(TriggerEvent::Exit, a, b);
+  if (p.enteredB) SendTrigger(TriggerEvent::Exit, b, a);
 }
 
 void PhysicsModule::SendCollisionExit(ContactPair& p) {
@@ -825,8 +860,7 @@ void PhysicsModule::TryCreateJoint(Joint2D* j) {
   } else {
     worldB = other ? other->transform->TransformPoint(j->connectedAnchor_).XY() : j->connectedAnchor_;
   }
-  if (!std::isfinite(worldA.x) || !std::isfinite(worldA.y) || !std::isfinite(worldB.x) ||
-      !std::isfinite(worldB.y)) {
+  if (!Finite(worldA, worldB)) {
     if (!j->warned_) Log::Error(Where(j) + ": the anchors are not finite numbers; the joint does nothing");
     j->warned_ = true;
     return;

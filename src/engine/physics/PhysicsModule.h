@@ -36,6 +36,8 @@ class PhysicsModule : public EngineModule {
 
   void OnEngineStart() override;
   void OnPhysicsStep() override;
+  // Before the camera rig: where interpolating bodies are drawn this frame.
+  void OnLateUpdate() override;
   void OnEngineStop() override;
 
   // One step: sync transforms to bodies, advance Box2D, write poses back, deliver calls.
@@ -95,7 +97,8 @@ class PhysicsModule : public EngineModule {
   void DeliverTriggers(std::vector<TriggerPair>& current);
   void DeliverContacts();
   TriggerPair* FindTrigger(Key k);
-  void SendTrigger(int kind, Collider2D* self, Collider2D* other);
+  enum class TriggerEvent { Enter, Stay, Exit };
+  void SendTrigger(TriggerEvent event, Collider2D* self, Collider2D* other);
   void SendTriggerExit(const TriggerPair& p);
   void SendCollisionExit(ContactPair& p);
   void SendCollision(bool enter, Collider2D* self, Collider2D* other, const ContactPair& p, bool selfIsA);

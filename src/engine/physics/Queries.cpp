@@ -60,7 +60,7 @@ std::vector<Collider2D*> Overlap(const b2Shape& shape, const b2Transform& xf, in
 }  // namespace
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 centre, float radius, int layerMask) {
-  if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return {};
+  if (!Finite(centre, radius) || radius < 0) return {};
   if (radius == 0) return OverlapPointAll(centre, layerMask);
   b2CircleShape circle;
   circle.m_radius = radius;
@@ -75,7 +75,7 @@ Collider2D* Physics2D::OverlapCircle(Vec2 centre, float radius, int layerMask) {
 }
 
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 centre, Vec2 size, float angleDeg, int layerMask) {
-  if (!Finite(centre) || !Finite(size) || !std::isfinite(angleDeg) || size.x <= 0 || size.y <= 0) return {};
+  if (!Finite(centre, size, angleDeg) || size.x <= 0 || size.y <= 0) return {};
   b2PolygonShape box;
   box.SetAsBox(std::max(size.x * 0.5f, b2_linearSlop), std::max(size.y * 0.5f, b2_linearSlop));
   b2Transform xf;

@@ -22,6 +22,7 @@ VW_REGISTER(Rigidbody2D) {
       .Property("angularDrag", &Rigidbody2D::AngularDrag, &Rigidbody2D::SetAngularDrag)
       .Property("freezeRotation", &Rigidbody2D::FreezeRotation, &Rigidbody2D::SetFreezeRotation)
       .Property("simulated", &Rigidbody2D::Simulated, &Rigidbody2D::SetSimulated)
+      .Field("interpolation", &Rigidbody2D::interpolation)
       .Property("velocity", &Rigidbody2D::Velocity, &Rigidbody2D::SetVelocity, true)
       .Property("angularVelocity", &Rigidbody2D::AngularVelocity, &Rigidbody2D::SetAngularVelocity, true);
 }
@@ -42,6 +43,8 @@ void Rigidbody2D::OnEnable() {
 
 void Rigidbody2D::OnDisable() {
   if (PhysicsModule* m = PhysicsModule::Current()) m->RemoveBody(this);
+  hasStepPoses_ = false;
+  transform->ClearRenderShift();
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {

@@ -13,6 +13,9 @@ namespace vw {
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
+// Interpolate: drawn (and followed by cameras) between its last two physics poses, so motion at
+// 50 steps a second reads smoothly at any frame rate. The simulated pose is never touched.
+enum class RigidbodyInterpolation2D { None, Interpolate };
 
 class Collider2D;
 class PhysicsModule;
@@ -42,6 +45,7 @@ class Rigidbody2D : public Component {
   // Off: no motion, no contacts, no trigger calls; its colliders leave every pair at once.
   bool Simulated() const { return simulated_; }
   void SetSimulated(bool simulated);
+  RigidbodyInterpolation2D interpolation = RigidbodyInterpolation2D::None;
 
   // The body's pose (the transform's while it has no body yet). Setting teleports.
   Vec2 Position() const;
@@ -87,9 +91,14 @@ class Rigidbody2D : public Component {
   Vec2 savedVelocity_;
   bool badPoseLogged_ = false;
   float lastX_ = 0, lastY_ = 0, lastAngle_ = 0;
+  // The poses before and after the latest step (radians), for drawing between them.
+  bool hasStepPoses_ = false;
+  Vec2 stepFrom_, stepTo_;
+  float stepFromAngle_ = 0, stepToAngle_ = 0;
 };
 
 }  // namespace vw
 
 VW_ENUM_NAMES(vw::RigidbodyType2D, "Dynamic", "Kinematic", "Static")
 VW_ENUM_NAMES(vw::ForceMode2D, "Force", "Impulse")
+VW_ENUM_NAMES(vw::RigidbodyInterpolation2D, "None", "Interpolate")

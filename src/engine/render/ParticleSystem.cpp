@@ -120,7 +120,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Draw(RenderContext& context) {
   if (particles_.empty()) return;
-  Vec3 offset = worldSpace ? Vec3::Zero() : transform->Position();
+  Vec3 offset = worldSpace ? Vec3::Zero() : transform->RenderPosition();
   const Sprite* s = sprite.Get();
   const Texture* dot = s ? nullptr : SoftDot().GetTexture();
   for (const Particle& p : particles_) {

@@ -86,6 +86,8 @@ class RenderDevice {
   // The pixels of the last drawn frame as RGBA8 rows, and a PNG of them.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   virtual bool SavePng(const std::string& path) = 0;
+  // Forgets the images loaded from files, so the next load reads them again.
+  virtual void ForgetTextures() = 0;
 };
 
 }  // namespace vw

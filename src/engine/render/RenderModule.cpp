@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/text/Text.h"
 
 namespace vw {
 
@@ -44,10 +45,45 @@ void RenderModule::OnEngineStart() {
   if (!device_) return;
   debugOverlayId_ = device_->AddOverlay(kDebugOverlayPriority, [this] {
     if (debugOverlay_) DebugDraw::DrawAll(*device_, MainView());
+    DrawNotice();
   });
 }
 
+void RenderModule::ShowNotice(const std::string& text, float seconds) {
+  notice_ = text;
+  noticeUntil_ = Time::unscaledTime + seconds;
+  noticeTexture_ = nullptr;
+}
+
+bool RenderModule::NoticeShowing() const {
+  return !notice_.empty() && Time::unscaledTime < noticeUntil_;
+}
+
+void RenderModule::DrawNotice() {
+  if (!NoticeShowing() || !device_) return;
+  const float margin = 16;
+  const float width = static_cast<float>(device_->Width());
+  if (!noticeTexture_) {
+    TextStyle style;
+    style.sizePx = 20;
+    style.wrapWidth = width - 2 * margin;
+    style.color = Color{1.0f, 0.86f, 0.8f, 1.0f};
+    RasterImage image = RenderText(LayoutText(notice_, style), AlphaMode::Straight);
+    if (image.Empty()) return;
+    noticeTexture_ = device_->CreateTexture(image.pixels.data(), image.width, image.height, image.width * 4);
+    noticeTextureWidth_ = image.width;
+    noticeTextureHeight_ = image.height;
+    if (!noticeTexture_) return;
+  }
+  float h = static_cast<float>(noticeTextureHeight_);
+  device_->FillRect(Rect{0, 0, width, h + 2 * margin}, Color{0.25f, 0.02f, 0.02f, 0.85f});
+  DrawParams p;
+  p.destination = Rect{margin, margin, static_cast<float>(noticeTextureWidth_), h};
+  device_->Draw(*noticeTexture_, p);
+}
+
 void RenderModule::OnEngineStop() {
+  noticeTexture_ = nullptr;
   renderers_.clear();
   device_.reset();
 }
@@ -114,6 +150,31 @@ void RenderModule::RenderFrame() {
   lastDrawn_ = DrawWorld(MainView());
   device_->DrawOverlays();
   device_->EndFrame();
+}
+
+bool RenderModule::DrawOffscreen(const ViewProjection& view, Color background, int width, int height,
+                                 const std::function<void(RenderDevice&)>& over, std::vector<uint8_t>& rgba) {
+  DeviceOptions o;
+  o.headless = true;
+  o.width = width;
+  o.height = height;
+  std::unique_ptr<SdlRenderDevice> target = SdlRenderDevice::Create(o);
+  if (!target || target->Width() != width || target->Height() != height) {
+    target.reset();
+    if (device_) device_->MakeCurrent();
+    return false;
+  }
+  // Sprites make their textures again for whichever device is current, and once more after.
+  std::swap(device_, target);
+  device_->BeginFrame(background);
+  DrawWorld(view);
+  if (over) over(*device_);
+  int w = 0, h = 0;
+  bool ok = device_->ReadPixels(rgba, w, h);
+  std::swap(device_, target);
+  target.reset();
+  if (device_) device_->MakeCurrent();
+  return ok;
 }
 
 void RenderModule::OnRender() {

@@ -3,7 +3,9 @@
 // clear to the main camera's background, the world as the main camera sees it, then the overlays
 // by priority, then present. The debug overlay (F1, or the setting "debugOverlay" = 1) is one of
 // those overlays.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -30,6 +32,10 @@ class RenderModule : public EngineModule {
   int DrawWorld(const ViewProjection& view);
   // The whole frame, as step 8 draws it.
   void RenderFrame();
+  // Draws the world once with `view` into an off-screen surface of width x height (the frame's
+  // device is set aside meanwhile), then `over` on top, and reads the pixels back as RGBA8 rows.
+  bool DrawOffscreen(const ViewProjection& view, Color background, int width, int height,
+                     const std::function<void(RenderDevice&)>& over, std::vector<uint8_t>& rgba);
 
   bool DebugOverlay() const { return debugOverlay_; }
   void SetDebugOverlay(bool on) { debugOverlay_ = on; }
@@ -41,7 +47,19 @@ class RenderModule : public EngineModule {
   void Add(Renderer* r);
   void Remove(Renderer* r);
 
+  // One line across the top of the screen for a while (a designer's reload that failed).
+  void ShowNotice(const std::string& text, float seconds);
+  const std::string& NoticeText() const { return notice_; }
+  bool NoticeShowing() const;
+
  private:
+  void DrawNotice();
+  std::string notice_;
+  double noticeUntil_ = 0;  // real seconds since start
+  TexturePtr noticeTexture_;
+  int noticeTextureWidth_ = 0;
+  int noticeTextureHeight_ = 0;
+
   std::unique_ptr<SdlRenderDevice> device_;
   std::vector<Renderer*> renderers_;
   int debugOverlayId_ = 0;

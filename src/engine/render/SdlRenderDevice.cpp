@@ -286,6 +286,11 @@ bool SdlRenderDevice::SavePng(const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!ReadPixels(rgba, w, h)) return false;
+  return SavePixels(path, std::move(rgba), w, h);
+}
+
+bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> rgba, int w, int h) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return false;
   // Screenshots are opaque, whatever the last draw left in the alpha channel.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
@@ -294,6 +299,11 @@ bool SdlRenderDevice::SavePng(const std::string& path) {
   SDL_FreeSurface(s);
   if (!ok) Log::Error("cannot write the image " + path + ": " + IMG_GetError());
   return ok;
+}
+
+void SdlRenderDevice::MakeCurrent() {
+  g_liveGeneration = generation_;
+  g_device = this;
 }
 
 bool SdlRenderDevice::Fullscreen() const {

@@ -40,6 +40,10 @@ class SdlRenderDevice final : public RenderDevice {
   void RemoveOverlay(int id) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   bool SavePng(const std::string& path) override;
+  // Writes RGBA8 rows as an opaque PNG.
+  static bool SavePixels(const std::string& path, std::vector<uint8_t> rgba, int width, int height);
+  // Makes this the device that textures are made for and RenderDevice::Get returns (again).
+  void MakeCurrent();
 
   // The frame: clear, (world), overlays, present.
   void BeginFrame(Color clear);
@@ -67,6 +71,9 @@ class SdlRenderDevice final : public RenderDevice {
   bool videoInit_ = false;
   uint64_t generation_ = 0;
   std::map<std::string, TexturePtr> textures_;
+
+ public:
+  void ForgetTextures() override { textures_.clear(); }
   std::vector<Overlay> overlays_;
   int nextOverlay_ = 1;
   std::vector<uint8_t> lastFrame_;  // windowed: the frame kept just before presenting, when asked

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -29,6 +30,11 @@ Color SpriteImage::PixelAt(int x, int y) const {
 }
 
 namespace {
+// A sheet number that is not a finite float reads as 0, which every caller then rejects as a size.
+float SheetNumber(const Json& j) {
+  float f = 0;
+  return JsonToFloat(j, f) ? f : 0.0f;
+}
 
 // Images by file, shared while any sprite uses them.
 std::shared_ptr<SpriteImage> LoadImage(const std::string& file, std::string& error) {
@@ -120,10 +126,10 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
     try {
       s->image = LoadImage(Directory(sheetFile) + sheet["image"].get<std::string>(), error);
       if (!s->image) return nullptr;
-      s->pixelsPerUnit = sheet.value("ppu", 100.0f);
+      s->pixelsPerUnit = SheetNumber(sheet.value("ppu", Json(100)));
       if (!(s->pixelsPerUnit > 0)) s->pixelsPerUnit = 100;
       if (sheet.contains("pivot") && sheet["pivot"].is_array() && sheet["pivot"].size() == 2)
-        s->pivot = {sheet["pivot"][0].get<float>(), sheet["pivot"][1].get<float>()};
+        s->pivot = {SheetNumber(sheet["pivot"][0]), SheetNumber(sheet["pivot"][1])};
       s->rect = {0, 0, static_cast<float>(s->image->Width()), static_cast<float>(s->image->Height())};
       const Json* chosen = nullptr;
       if (sheet.contains("frames") && sheet["frames"].is_array()) {
@@ -138,10 +144,10 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
         return nullptr;
       }
       if (chosen) {
-        s->rect = {chosen->value("x", 0.0f), chosen->value("y", 0.0f), chosen->value("w", 0.0f),
-                   chosen->value("h", 0.0f)};
+        s->rect = {SheetNumber(chosen->value("x", Json(0))), SheetNumber(chosen->value("y", Json(0))),
+                   SheetNumber(chosen->value("w", Json(0))), SheetNumber(chosen->value("h", Json(0)))};
         if (chosen->contains("pivot") && (*chosen)["pivot"].is_array() && (*chosen)["pivot"].size() == 2)
-          s->pivot = {(*chosen)["pivot"][0].get<float>(), (*chosen)["pivot"][1].get<float>()};
+          s->pivot = {SheetNumber((*chosen)["pivot"][0]), SheetNumber((*chosen)["pivot"][1])};
         if (s->rect.width <= 0 || s->rect.height <= 0 || s->rect.x < 0 || s->rect.y < 0 ||
             s->rect.XMax() > s->image->Width() || s->rect.YMax() > s->image->Height()) {
           error =

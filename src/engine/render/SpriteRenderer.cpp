@@ -235,7 +235,7 @@ void SpriteRenderer::Draw(RenderContext& context) {
   const Sprite* s = sprite.Get();
   if (!s) return;
   float m[12];
-  transform->LocalToWorld(m);
+  transform->RenderLocalToWorld(m);
   context.blend = blendMode;
   if (drawMode == SpriteDrawMode::Tiled)
     context.DrawSpriteTiled(*s, m, color, flipX, flipY, size);

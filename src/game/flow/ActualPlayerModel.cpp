@@ -1,11 +1,15 @@
 #include "game/flow/ActualPlayerModel.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "game/menus/SettingsView.h"
 
@@ -32,21 +36,11 @@ std::string VolumeText(float v) {
   return s;
 }
 
-bool ReadInt(const nlohmann::json& j, int& out) {
-  if (j.is_number_integer()) {
-    auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(v);
-    return true;
-  }
-  if (j.is_number_unsigned()) {
-    auto v = j.get<uint64_t>();
-    if (v > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
-    out = static_cast<int>(v);
-    return true;
-  }
-  return false;
-}
+// What reading clamps the levels and the volume to; the game never writes values outside them.
+struct ProgressRanges {
+  static constexpr int kLastLevel = 22;        // highest playable level number
+  static constexpr float kMaxVolume = 100.0f;  // sound volume in percent
+};
 
 }  // namespace
 
@@ -63,71 +57,81 @@ std::string ActualPlayerModel::ToJson() const {
   return out;
 }
 
-std::unique_ptr<ActualPlayerModel> ActualPlayerModel::FromJson(const std::string& text, std::string& error) {
+std::unique_ptr<ActualPlayerModel> ActualPlayerModel::FromJson(const std::string& text, std::string& error,
+                                                               std::vector<std::string>* warnings) {
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    error = std::string("not JSON: ") + e.what();
-    return nullptr;
-  }
+  if (!ParseJsonText(text, j, error)) return nullptr;
   if (!j.is_object()) {
     error = "not a JSON object";
     return nullptr;
   }
-  // Check every known key before building, so a bad file changes nothing.
-  int ints[3] = {23, 0, 0};
-  const char* intKeys[3] = {"maxLevel", "currentLevel", "lastLevelPlayed"};
-  for (int i = 0; i < 3; ++i) {
-    auto it = j.find(intKeys[i]);
-    if (it != j.end() && !ReadInt(*it, ints[i])) {
-      error = std::string("\"") + intKeys[i] + "\" is not a whole number";
-      return nullptr;
+  // Each key on its own: one bad value costs that value only, never the rest of the progress.
+  auto model = std::make_unique<ActualPlayerModel>();
+  auto warn = [&](const char* key, const std::string& what) {
+    if (warnings) warnings->push_back(std::string("\"") + key + "\" " + what);
+  };
+  auto readInt = [&](const char* key, int& field, bool isLevel) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    int v = 0;
+    if (!JsonToInt(*it, v)) {
+      warn(key, "is not a whole number within int range (" + DescribeJson(*it) + "); read as " +
+                    std::to_string(field));
+      return;
+    }
+    if (isLevel && (v < 0 || v > ProgressRanges::kLastLevel)) {
+      int clamped = std::clamp(v, 0, ProgressRanges::kLastLevel);
+      warn(key, "is " + std::to_string(v) + ", outside 0.." + std::to_string(ProgressRanges::kLastLevel) +
+                    "; read as " + std::to_string(clamped));
+      v = clamped;
+    }
+    field = v;
+  };
+  readInt("maxLevel", model->maxLevel, false);
+  readInt("currentLevel", model->currentLevel, true);
+  readInt("lastLevelPlayed", model->lastLevelPlayed, true);
+  if (auto it = j.find("language"); it != j.end()) {
+    if (it->is_string())
+      model->language = it->get<std::string>();
+    else if (!it->is_null())
+      warn("language", "is neither text nor null (" + DescribeJson(*it) + "); read as null");
+  }
+  if (auto it = j.find("soundVolume"); it != j.end()) {
+    float v = 0;
+    if (!JsonToFloat(*it, v)) {
+      warn("soundVolume", "is not a number within float range (" + DescribeJson(*it) + "); read as 100.0");
+    } else if (v < 0 || v > ProgressRanges::kMaxVolume) {
+      model->soundVolume = std::clamp(v, 0.0f, ProgressRanges::kMaxVolume);
+      warn("soundVolume",
+           "is " + VolumeText(v) + ", outside 0..100; read as " + VolumeText(model->soundVolume));
+    } else {
+      model->soundVolume = v;
     }
   }
-  auto lang = j.find("language");
-  if (lang != j.end() && !lang->is_null() && !lang->is_string()) {
-    error = "\"language\" is neither text nor null";
-    return nullptr;
+  if (auto it = j.find("isSound"); it != j.end()) {
+    if (it->is_boolean())
+      model->isSound = it->get<bool>();
+    else
+      warn("isSound", "is not true or false (" + DescribeJson(*it) + "); read as true");
   }
-  auto vol = j.find("soundVolume");
-  if (vol != j.end() && !vol->is_number()) {
-    error = "\"soundVolume\" is not a number";
-    return nullptr;
-  }
-  auto snd = j.find("isSound");
-  if (snd != j.end() && !snd->is_boolean()) {
-    error = "\"isSound\" is not true or false";
-    return nullptr;
-  }
-  auto model = std::make_unique<ActualPlayerModel>();
-  if (j.contains("maxLevel")) model->maxLevel = ints[0];
-  if (j.contains("currentLevel")) model->currentLevel = ints[1];
-  if (j.contains("lastLevelPlayed")) model->lastLevelPlayed = ints[2];
-  if (lang != j.end())
-    model->language = lang->is_null() ? std::nullopt : std::optional<std::string>(lang->get<std::string>());
-  if (vol != j.end()) model->soundVolume = vol->get<float>();
-  if (snd != j.end()) model->isSound = snd->get<bool>();
   return model;
 }
 
 std::unique_ptr<ActualPlayerModel> ActualPlayerModel::ReadFromFile() {
   std::string path = FilePath();
-  if (!Files::Exists(path)) return nullptr;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return nullptr;  // a first run
   std::string text, error;
+  std::vector<std::string> warnings;
   std::unique_ptr<ActualPlayerModel> model;
-  if (!Files::ReadText(path, text))
-    error = "cannot be read";
-  else
-    model = FromJson(text, error);
-  if (model) return model;
-  // Keep the bad file for inspection and start over with a new record.
-  std::string aside;
-  for (int n = 1;; ++n) {
-    aside = path + ".corrupt-" + std::to_string(n);
-    if (!Files::Exists(aside)) break;
+  if (Files::ReadText(path, text, FileLimits::kDataBytes, &error)) model = FromJson(text, error, &warnings);
+  if (model) {
+    for (const std::string& w : warnings) Log::Warning(path + ": " + w);
+    return model;
   }
-  if (Files::Rename(path, aside))
+  // Keep the bad file for inspection and start over with a new record.
+  std::string aside = Files::MoveAside(path);
+  if (!aside.empty())
     Log::Warning(path + " " + error + "; kept it as " + aside + " and started new progress");
   else
     Log::Error(path + " " + error + " and cannot be moved aside; starting new progress");
@@ -136,7 +140,7 @@ std::unique_ptr<ActualPlayerModel> ActualPlayerModel::ReadFromFile() {
 
 bool ActualPlayerModel::SaveData(const ActualPlayerModel& model) {
   std::string path = FilePath();
-  if (Files::WriteTextAtomic(path, model.ToJson())) return true;
+  if (Files::WriteDataFile(path, model.ToJson())) return true;
   Log::Error("cannot save progress to " + path + "; the previous file stays");
   return false;
 }

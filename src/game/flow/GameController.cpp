@@ -75,7 +75,7 @@ void GameController::ShowDeathScene() {
 // even before the movement component has zeroed the clock.
 Routine GameController::waitDeathSceneForEnd() {
   float elapsed = 0;
-  while (elapsed < kDeathSceneTime) {
+  while (elapsed + kWaitSlack < kDeathSceneTime) {
     co_await NextFrame();
     if (!References::paused) elapsed += Time::deltaTime;
   }

@@ -39,6 +39,9 @@ class GameController : public vw::Behaviour {
 
   static constexpr float kWinDelay = 2;
   static constexpr float kDeathSceneTime = 4;
+  // Seconds: summed float frame times fall a hair short of a whole (240 frames of 1/60 s add up
+  // to just under 4 s); a wait that short is over.
+  static constexpr float kWaitSlack = 1e-4f;
 
  private:
   vw::Routine waitDeathSceneForEnd();

@@ -47,15 +47,6 @@ void BoxEdgeManager::RefreshEdges() {
   }
 }
 
-namespace {
-vw::GameObject* FindByInstanceId(vw::Transform* t, uint64_t id) {
-  if (t->gameObject->InstanceId() == id) return t->gameObject;
-  for (vw::Transform* c : t->Children())
-    if (vw::GameObject* hit = FindByInstanceId(c, id)) return hit;
-  return nullptr;
-}
-}  // namespace
-
 vw::GameObject* BoxEdgeManager::LedgeDestination(const vw::GameObject* ledge) {
   if (!ledge) return nullptr;
   for (const auto& c : ledge->Components()) {
@@ -68,10 +59,8 @@ vw::GameObject* BoxEdgeManager::LedgeDestination(const vw::GameObject* ledge) {
     ctx.localIds = &none;
     vw::Json j = f->write(*c, ctx);
     if (!j.is_object() || !j.contains("ext")) return nullptr;
-    uint64_t id = j["ext"].get<uint64_t>();
-    for (vw::GameObject* root : vw::Engine::Get().Roots())
-      if (vw::GameObject* hit = FindByInstanceId(root->transform, id)) return hit;
-    return nullptr;
+    vw::GameObject* hit = vw::Engine::Get().FindByInstanceId(j["ext"].get<uint64_t>());
+    return hit && hit->IsInScene() ? hit : nullptr;
   }
   return nullptr;
 }

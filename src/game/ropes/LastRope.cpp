@@ -106,12 +106,6 @@ HingeJoint2D* LastRope::HoldJoint() const {
   return GetComponent<HingeJoint2D>();
 }
 
-float LastRope::HalfHeight() const {
-  auto* sr = GetComponent<SpriteRenderer>();
-  float scale = std::fabs(transform->LossyScale().y);
-  return sr && scale > 0 ? sr->GetBounds().extents.y / scale : 0.0f;
-}
-
 int LastRope::LastIndex() const {
   return static_cast<int>(newPlayerRopePositions.size()) - numberOfTransformsPerSegment - 1;
 }
@@ -257,6 +251,7 @@ void LastRope::DismountRope() {
   connected = false;
   if (playerController) playerController->alreadyConnected = false;
   if (HingeJoint2D* hold = HoldJoint()) hold->SetEnabled(false);
+  if (grip_) grip_->SetEnabled(false);
   if (Animator* anim = PlayerAnimator()) anim->SetBool("RopeAttached", false);
   if (Rigidbody2D* body = PlayerBody()) body->SetMass(originalPlayerMass);
 }
@@ -270,11 +265,38 @@ void LastRope::ChangePlayerParentAndScale() {
 }
 
 /*
+ * The hold: a hinge at her hands on the link she holds, so the links below hang free from it. On
+ * the last link that is the last link's own hinge to her; higher up it is a grip hinge on her (the
+ * last link's hinge would tie the rope's tail back up to her hands). Pinned again at every new
+ * pose, so it never pulls against the placing.
+ */
+void LastRope::PinHold(Transform* point) {
+  HingeJoint2D* hold = HoldJoint();
+  Transform* link = point->Parent();
+  Vec3 hands = point->Position();
+  if (link == transform) {
+    if (grip_) grip_->SetEnabled(false);
+    if (hold) {
+      if (!hold->Enabled()) hold->SetEnabled(true);
+      hold->SetAutoConfigureConnectedAnchor(true);
+      hold->SetAnchor(point->LocalPosition().XY());
+    }
+    return;
+  }
+  if (hold && hold->Enabled()) hold->SetEnabled(false);
+  if (!grip_) grip_ = player->AddComponent<HingeJoint2D>();
+  auto* linkBody = link->GetComponent<Rigidbody2D>();
+  if (!grip_ || !linkBody) return;
+  grip_->SetAutoConfigureConnectedAnchor(true);
+  if (grip_->ConnectedBody() != linkBody) grip_->connectedBody = linkBody;
+  if (!grip_->Enabled()) grip_->SetEnabled(true);
+  grip_->SetAnchor(player->transform->InverseTransformPoint(hands).XY());
+}
+
+/*
  * Places the character on her attach point, in the holding link's space. Moving onto the point
  * and along the rope is rate-limited (mount and slide speeds); the tilt follows the link at once.
- * The physics would otherwise carry her off the point between frames (her body is pinned to the
- * last link's hold joint, not to the point), so her place along the link is kept here and written
- * every frame, and the hold joint is pinned again at the new pose so it never pulls against it.
+ * Her place along the link is written every frame, so the physics never carries her off it.
  */
 void LastRope::MoveAndRotatePlayer() {
   if (!player || positionNumber < 0 || positionNumber >= static_cast<int>(newPlayerRopePositions.size()))
@@ -294,13 +316,7 @@ void LastRope::MoveAndRotatePlayer() {
   }
   pt->SetLocalPosition({playerX_AxisOffset, y, 0});
   pt->SetLocalRotation(point->LocalRotation());
-  if (HingeJoint2D* hold = HoldJoint(); hold && hold->Enabled()) {
-    // On this link her weight hangs at her hands; higher up, at this link's top end, so it never
-    // levers the link over.
-    Vec2 anchor = point->Parent() == transform ? point->LocalPosition().XY() : Vec2{0, HalfHeight()};
-    hold->SetAutoConfigureConnectedAnchor(true);
-    hold->SetAnchor(anchor);
-  }
+  PinHold(point);
   if (Mathf::Approximately(y, T) && climbable) {
     firstConnection = false;
     HandlePlayerPosition();

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Joint2D.h"
 #include "game/flow/StandIns.h"
 #include "game/ropes/CreateRope.h"
 
@@ -77,5 +78,6 @@ class LastRope : public vw::Behaviour {
   vw::HingeJoint2D* HoldJoint() const;
   vw::Transform* HoldingLink() const;
   int LastIndex() const;
-  float HalfHeight() const;  // of this link, in its own space
+  void PinHold(vw::Transform* point);
+  vw::Ref<vw::HingeJoint2D> grip_;  // on the character, for holds above the last link
 };

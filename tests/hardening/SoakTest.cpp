@@ -1,0 +1,108 @@
+// Random play on every built level: long runs of random movement, jumps and actions through the
+// real executable (under the sanitizers in the sanitizer build). A run fails on any sanitizer
+// report or error line, a hang, a non-finite number in a dump, or the girl leaving the level.
+#include <random>
+#include <sstream>
+
+#include "ExeFixture.h"
+#include "engine/core/JsonText.h"
+
+namespace hardening {
+namespace {
+
+// Sized to keep the whole soak to a few minutes of CPU under the sanitizers.
+struct SoakPlan {
+  static constexpr long kFrames = 20000;
+  static constexpr long kDumpEvery = 2000;
+  static constexpr int kSeeds = 2;
+  static constexpr float kBoundsMargin = 40;  // units around everything the level holds at its start
+  static constexpr int kTimeLimitSeconds = 280;
+};
+
+// Key holds of random length at random moments: enough to walk, jump, climb and push everywhere.
+std::string RandomScript(unsigned seed) {
+  std::mt19937 rng(seed);
+  const char* keys[] = {"leftArrow", "rightArrow", "rightArrow", "upArrow", "downArrow", "space", "leftCtrl"};
+  std::uniform_int_distribution<int> key(0, static_cast<int>(std::size(keys)) - 1), gap(1, 40), hold(1, 120);
+  std::ostringstream out;
+  out << "5 key tap space\n";  // closes the story screen
+  for (long f = 10; f < SoakPlan::kFrames; f += gap(rng))
+    out << f << " key hold " << keys[key(rng)] << ' ' << hold(rng) << '\n';
+  return out.str();
+}
+
+// Any float the dump could not write as a number.
+bool HasNonFinite(const vw::Json& j) {
+  if (j.is_string()) return j == "NaN" || j == "Infinity" || j == "-Infinity";
+  if (j.is_number_float()) return !std::isfinite(j.get<double>());
+  if (j.is_structured())
+    for (const vw::Json& e : j)
+      if (HasNonFinite(e)) return true;
+  return false;
+}
+
+struct Box {
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  void Add(float x, float y) {
+    minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+  }
+  bool Holds(float x, float y, float margin) const {
+    return x >= minX - margin && x <= maxX + margin && y >= minY - margin && y <= maxY + margin;
+  }
+};
+
+std::vector<int> BuiltLevels() {
+  std::string text, error;
+  vw::Json project;
+  EXPECT_TRUE(vw::Files::ReadText(std::string(VW_CONTENT_DIR) + "/project.json", text));
+  EXPECT_TRUE(vw::ParseJsonText(text, project, error)) << error;
+  std::vector<int> levels;
+  const vw::Json& list = project["buildList"];
+  for (size_t i = 2; i < list.size() && i < 25; ++i)
+    if (list[i] != "NotBuiltYet") levels.push_back(static_cast<int>(i) - 2);
+  return levels;
+}
+
+using Soak = ExeTest;
+
+TEST_F(Soak, RandomPlayOnEveryBuiltLevelStaysSoundAndInBounds) {
+  std::vector<int> levels = BuiltLevels();
+  ASSERT_FALSE(levels.empty());
+  for (int level : levels) {
+    for (unsigned seed = 1; seed <= SoakPlan::kSeeds; ++seed) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      std::filesystem::remove_all(dir_ / "data");
+      std::filesystem::create_directories(dir_ / "data");
+      Write("soak.txt", RandomScript(seed * 7919 + static_cast<unsigned>(level)));
+      std::string args = "--headless --level " + std::to_string(level) + " --seed " + std::to_string(seed) +
+                         " --frames " + std::to_string(SoakPlan::kFrames) + " --input '" + Path("soak.txt") +
+                         "' --data-dir '" + Path("data") + "' --dump 1:'" + Path("dump-1.json") + "'";
+      for (long f = SoakPlan::kDumpEvery; f <= SoakPlan::kFrames; f += SoakPlan::kDumpEvery)
+        args += " --dump " + std::to_string(f) + ":'" + Path("dump-" + std::to_string(f) + ".json") + "'";
+      ASSERT_EQ(Run(args, SoakPlan::kTimeLimitSeconds), 0) << Read("out.txt").substr(0, 4000);
+      EXPECT_EQ(CountOutput("error:"), 0) << Read("out.txt").substr(0, 4000);
+
+      std::string scene;
+      Box bounds;
+      for (long f = 1; f <= SoakPlan::kFrames; f = f == 1 ? SoakPlan::kDumpEvery : f + SoakPlan::kDumpEvery) {
+        vw::Json dump = vw::Json::parse(Read("dump-" + std::to_string(f) + ".json"));
+        EXPECT_FALSE(HasNonFinite(dump)) << "frame " << f;
+        if (f == 1) {
+          scene = dump["scene"];
+          for (const vw::Json& o : dump["objects"])
+            bounds.Add(o["worldPosition"][0].get<float>(), o["worldPosition"][1].get<float>());
+        }
+        if (dump["scene"] != scene) break;  // won: the next level's bounds are its own
+        for (const vw::Json& o : dump["objects"])
+          if (o["name"] == "Girl") {
+            float x = o["worldPosition"][0].get<float>(), y = o["worldPosition"][1].get<float>();
+            EXPECT_TRUE(bounds.Holds(x, y, SoakPlan::kBoundsMargin))
+                << "frame " << f << ": the girl at " << x << ", " << y;
+          }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hardening

@@ -1,0 +1,78 @@
+"""Small helpers for writing level scenes as JSON: ids, ground, prefab instances, the PlayGround."""
+import json
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.next_id = 1000
+
+    def id(self):
+        self.next_id += 1
+        return self.next_id
+
+    def add(self, obj):
+        obj.setdefault("id", self.id())
+        self.objects.append(obj)
+        return obj["id"]
+
+    def prefab(self, name, pos, obj_name=None, overrides=None, scale=None, **extra):
+        o = {"prefab": name, "id": self.id(), "position": [pos[0], pos[1], pos[2] if len(pos) > 2 else 0]}
+        if obj_name:
+            o["name"] = obj_name
+        if scale:
+            o["scale"] = [scale[0], scale[1], 1]
+        if overrides:
+            o["overrides"] = overrides
+        o.update(extra)
+        self.objects.append(o)
+        return o["id"]
+
+    # Solid ground box from (x0, y0) to (x1, y1), its top the walkable surface.
+    def ground(self, x0, y0, x1, y1, name="Ground", color=None, tag=None, prefab="Ground"):
+        ov = []
+        if color:
+            ov.append({"path": "", "type": "SpriteRenderer", "fields": {"color": color}})
+        extra = {"tag": tag} if tag else {}
+        return self.prefab(prefab, ((x0 + x1) / 2, (y0 + y1) / 2), name, ov or None, (x1 - x0, y1 - y0), **extra)
+
+    def sprite(self, name, sprite, pos, scale, layer="Default", order=0, color=None, flip=False, tiled=None):
+        comp = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "orderInLayer": order}
+        if color:
+            comp["color"] = color
+        if flip:
+            comp["flipX"] = True
+        if tiled:
+            comp["drawMode"] = "Tiled"
+            comp["size"] = tiled
+        return self.add({"name": name, "position": list(pos) + ([0] if len(pos) == 2 else []),
+                         "scale": [scale[0], scale[1], 1], "components": [comp]})
+
+    def losing(self, x0, y0, x1, y1, name="Losing"):
+        return self.add({"name": name, "tag": "Losing", "layer": "Trigger",
+                         "position": [(x0 + x1) / 2, (y0 + y1) / 2, 0],
+                         "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [x1 - x0, y1 - y0]}]})
+
+    def playground(self, start, exit_pos, extra_children=None):
+        children = [
+            {"prefab": "Character", "id": 100, "position": [start[0], start[1], 0],
+             "overrides": [{"path": "", "type": "CharacterController2D", "fields": {"gameController": 1}},
+                           {"path": "", "type": "PlayerMovement",
+                            "fields": {"pauseMenu": {"id": 1, "path": "LevelScreen/PauseMenu"}}}]},
+            {"prefab": "ExitArea", "id": 101, "position": [exit_pos[0], exit_pos[1], 0],
+             "overrides": [{"path": "", "type": "TriggerController", "fields": {"gameController": 1}}]}]
+        children += extra_children or []
+        cams = [{"path": c, "type": "VirtualCamera", "fields": {"follow": 100}}
+                for c in ("IdleCamera", "RunningCamera", "JumpCamera", "DeathCamera")]
+        self.objects.insert(0, {"prefab": "PlayGround", "id": 1, "children": children,
+                                "overrides": [{"path": "", "type": "GameController",
+                                               "fields": {"chatacterController": 100, "playerMovement": 100}}] + cams})
+
+    def bounds(self, mn, mx):
+        return self.add({"name": "CameraBounds", "components": [{"type": "CameraConfiner", "min": mn, "max": mx}]})
+
+    def write(self, path):
+        with open(path, "w") as f:
+            f.write('{"objects": [\n')
+            f.write(",\n".join(json.dumps(o) for o in self.objects))
+            f.write("\n]}\n")
