@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,11 +25,12 @@ struct BruteCase {
 
 std::vector<BruteCase> FinishedLevels() {
   std::vector<int> levels;
-  const std::regex name(R"(Level(\d+)\.txt)");
+  // "LevelN.txt": a finished level's solution run.
   for (const auto& entry : fs::directory_iterator(fs::path(VW_CONTENT_DIR) / "solutions")) {
-    std::smatch m;
     std::string file = entry.path().filename().string();
-    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1]));
+    if (file.size() <= 9 || file.rfind("Level", 0) != 0 || file.substr(file.size() - 4) != ".txt") continue;
+    std::string number = file.substr(5, file.size() - 9);
+    if (number.find_first_not_of("0123456789") == std::string::npos) levels.push_back(std::stoi(number));
   }
   std::sort(levels.begin(), levels.end());
   std::vector<BruteCase> cases;
