@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,11 +25,14 @@ struct BruteCase {
 
 std::vector<BruteCase> FinishedLevels() {
   std::vector<int> levels;
-  const std::regex name(R"(Level(\d+)\.txt)");
   for (const auto& entry : fs::directory_iterator(fs::path(VW_CONTENT_DIR) / "solutions")) {
-    std::smatch m;
+    // "LevelN.txt", parsed by hand: std::regex trips GCC's maybe-uninitialized warning under the
+    // sanitizers.
     std::string file = entry.path().filename().string();
-    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1]));
+    if (file.size() <= 9 || file.rfind("Level", 0) != 0 || file.compare(file.size() - 4, 4, ".txt") != 0)
+      continue;
+    std::string digits = file.substr(5, file.size() - 9);
+    if (digits.find_first_not_of("0123456789") == std::string::npos) levels.push_back(std::stoi(digits));
   }
   std::sort(levels.begin(), levels.end());
   std::vector<BruteCase> cases;
