@@ -25,12 +25,14 @@ struct BruteCase {
 
 std::vector<BruteCase> FinishedLevels() {
   std::vector<int> levels;
-  // "LevelN.txt": a finished level's solution run.
   for (const auto& entry : fs::directory_iterator(fs::path(VW_CONTENT_DIR) / "solutions")) {
+    // "LevelN.txt", parsed by hand: std::regex trips GCC's maybe-uninitialized warning under the
+    // sanitizers.
     std::string file = entry.path().filename().string();
-    if (file.size() <= 9 || file.rfind("Level", 0) != 0 || file.substr(file.size() - 4) != ".txt") continue;
-    std::string number = file.substr(5, file.size() - 9);
-    if (number.find_first_not_of("0123456789") == std::string::npos) levels.push_back(std::stoi(number));
+    if (file.size() <= 9 || file.rfind("Level", 0) != 0 || file.compare(file.size() - 4, 4, ".txt") != 0)
+      continue;
+    std::string digits = file.substr(5, file.size() - 9);
+    if (digits.find_first_not_of("0123456789") == std::string::npos) levels.push_back(std::stoi(digits));
   }
   std::sort(levels.begin(), levels.end());
   std::vector<BruteCase> cases;
