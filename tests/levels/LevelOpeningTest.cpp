@@ -82,7 +82,7 @@ TEST_F(LevelOpening, ALevelOpensPausedBehindItsStoryWithItsOwnMusic) {
 
 TEST_F(LevelOpening, WinningIsSilentAndOnlyTheNextLevelsMusicFollows) {
   std::string solution = std::string(VW_CONTENT_DIR) + "/solutions/Level0.txt";
-  Run("--level 0 --input " + solution + " --frames 2400 --trace Girl:" + File("girl.txt"));
+  Run("--level 0 --input " + solution + " --frames 3000 --trace Girl:" + File("girl.txt"));
   // The next level begins where the girl's position leaps to level 1's start.
   long next = -1;
   auto girl = Trace("girl.txt");

@@ -24,15 +24,15 @@ TEST(PlayThrough, FromTheMenuThroughLevelOneUnlocksLevelTwo) {
   fs::create_directories(dir);
   std::ostringstream cmd;
   cmd << '"' << VW_EXE_PATH << "\" --headless --input \"" << VW_CONTENT_DIR
-      << "/solutions/FromMenuThroughLevel1.txt\" --frames 3445 --data-dir \"" << (dir / "data").string()
+      << "/solutions/FromMenuThroughLevel1.txt\" --frames 4900 --data-dir \"" << (dir / "data").string()
       << '"';
-  for (int frame : {370, 445, 596, 2030, 3345})
+  for (int frame : {370, 445, 596, 3296, 4800})
     cmd << " --dump " << frame << ':' << (dir / (std::to_string(frame) + ".json")).string();
   cmd << " --log \"" << (dir / "log.txt").string() << "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
 
   const std::pair<int, const char*> visits[] = {
-      {370, "Menus"}, {445, "GameIntro"}, {596, "Level0"}, {2030, "Level1"}};
+      {370, "Menus"}, {445, "GameIntro"}, {596, "Level0"}, {3296, "Level1"}};
   for (auto [frame, scene] : visits)
     EXPECT_EQ(ReadJson(dir / (std::to_string(frame) + ".json"))["scene"], scene) << "frame " << frame;
   // Level 1 won: level 2 loaded (still the stand-in, which returns to the menu).
@@ -40,7 +40,7 @@ TEST(PlayThrough, FromTheMenuThroughLevelOneUnlocksLevelTwo) {
   EXPECT_EQ(progress["currentLevel"], 2);
   EXPECT_EQ(progress["lastLevelPlayed"], 2);
   EXPECT_EQ(progress["maxLevel"], 23);
-  EXPECT_NE(ReadJson(dir / "3345.json")["buildIndex"], 3);
+  EXPECT_NE(ReadJson(dir / "4800.json")["buildIndex"], 3);
   fs::remove_all(dir);
 }
 
