@@ -107,10 +107,26 @@ TEST_P(AudioTest, ClipLengthComesFromTheFile) {
     ASSERT_TRUE(clip) << c.name;
     EXPECT_NEAR(clip->Length(), c.seconds, 1e-6) << c.name;
   }
+  // A data size beyond the end of the file counts what the file holds.
+  std::vector<uint8_t> careless = MakeWav(8000, 1, 16, 4000);
+  careless.resize(careless.size() - 4000);
+  AudioClipPtr cut = audio.LoadClip(WriteFile("careless.wav", careless));
+  ASSERT_TRUE(cut);
+  EXPECT_NEAR(cut->Length(), 0.25, 1e-6);
   AudioClipPtr ogg = audio.LoadClip(kToneOgg);
   ASSERT_TRUE(ogg);
   EXPECT_NEAR(ogg->Length(), 0.5, 1e-6);
   EXPECT_EQ(audio.LoadClip(kToneOgg), ogg) << "cached by path";
+}
+
+TEST_P(AudioTest, ClipsAreDecodedOnlyWhenFirstPlayed) {
+  AudioClipPtr clip = audio.LoadClip(Wav("later.wav", 22050, 1, 16, 2205));
+  ASSERT_TRUE(clip);
+  EXPECT_FALSE(clip->Decoded()) << "loading reads the header only";
+  VoiceHandle v = VoiceWith(clip);
+  audio.Play(v);
+  EXPECT_TRUE(audio.IsPlaying(v));
+  EXPECT_EQ(clip->Decoded(), audio.HasDevice()) << "decoded for the mixer at the first play";
 }
 
 TEST_P(AudioTest, NonLoopingVoicePlaysForItsClipLengthOfRealTime) {

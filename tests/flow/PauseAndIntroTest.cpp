@@ -60,6 +60,9 @@ TEST_F(PauseMenu, HomeAndCloseButtons) {
   EXPECT_FALSE(Swipe::changeLevel);
   Frame();
   EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "Menus");
+  // The pause's hold on the player input ends with it: on the menu, jump reads at once.
+  Frame(1, {vw::test::Key("space", true)});
+  EXPECT_TRUE(InputManger::_instance->GetButton("jump"));
 }
 
 using Intro = FlowTest;

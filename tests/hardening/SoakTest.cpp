@@ -15,7 +15,8 @@ struct SoakPlan {
   static constexpr long kFrames = 20000;
   static constexpr long kDumpEvery = 2000;
   static constexpr int kSeeds = 2;
-  static constexpr float kBoundsMargin = 40;  // units around everything the level holds at its start
+  static constexpr float kBoundsMargin = 40;    // units around everything the level holds at its start
+  static constexpr float kConfinedMargin = 10;  // units around the bounds a level declares (its confiner)
   static constexpr int kTimeLimitSeconds = 280;
 };
 
@@ -84,20 +85,32 @@ TEST_F(Soak, RandomPlayOnEveryBuiltLevelStaysSoundAndInBounds) {
 
       std::string scene;
       Box bounds;
+      bool confined = false;
       for (long f = 1; f <= SoakPlan::kFrames; f = f == 1 ? SoakPlan::kDumpEvery : f + SoakPlan::kDumpEvery) {
         vw::Json dump = vw::Json::parse(Read("dump-" + std::to_string(f) + ".json"));
         EXPECT_FALSE(HasNonFinite(dump)) << "frame " << f;
         if (f == 1) {
           scene = dump["scene"];
+          // The level's declared bounds when it has them, else the reach of everything in it.
           for (const vw::Json& o : dump["objects"])
-            bounds.Add(o["worldPosition"][0].get<float>(), o["worldPosition"][1].get<float>());
+            for (const vw::Json& c : o["components"]) {
+              if (c["type"] != "CameraConfiner") continue;
+              confined = true;
+              for (const char* key : {"min", "max"})
+                if (c.contains(key)) bounds.Add(c[key][0].get<float>(), c[key][1].get<float>());
+              if (c.contains("points"))
+                for (const vw::Json& p : c["points"]) bounds.Add(p[0].get<float>(), p[1].get<float>());
+            }
+          if (!confined)
+            for (const vw::Json& o : dump["objects"])
+              bounds.Add(o["worldPosition"][0].get<float>(), o["worldPosition"][1].get<float>());
         }
         if (dump["scene"] != scene) break;  // won: the next level's bounds are its own
         for (const vw::Json& o : dump["objects"])
           if (o["name"] == "Girl") {
             float x = o["worldPosition"][0].get<float>(), y = o["worldPosition"][1].get<float>();
-            EXPECT_TRUE(bounds.Holds(x, y, SoakPlan::kBoundsMargin))
-                << "frame " << f << ": the girl at " << x << ", " << y;
+            float margin = confined ? SoakPlan::kConfinedMargin : SoakPlan::kBoundsMargin;
+            EXPECT_TRUE(bounds.Holds(x, y, margin)) << "frame " << f << ": the girl at " << x << ", " << y;
           }
       }
     }

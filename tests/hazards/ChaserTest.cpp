@@ -250,4 +250,12 @@ TEST_F(ChaserTest, ARockNamedBigRockLosingKillsWithoutItsTag) {
   EXPECT_EQ(Obj("Left")->tag, "Losing") << "a contact, unlike a trigger entry, leaves the tag";
 }
 
+TEST_F(ChaserTest, ProcessionDeathStartsFifteenUnitsBehindHer) {
+  Build(R"({"objects": [
+    {"id": 1, "name": "Girl", "tag": "Player", "position": [40, 3, 0]},
+    {"id": 2, "name": "Follower", "position": [0, 0, 5], "components": [{"type": "DeathLevel7", "player": 1}]}]})");
+  Frame();
+  EXPECT_EQ(Pos("Follower"), (Vec3{25, 3, 0})) << "her position less 15 on x, her depth included";
+}
+
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,23 +23,41 @@ struct SolutionCase {
   int frames = 0;  // 0 when the script has no "#! frames" line
 };
 
+// "LevelN.txt" or "LevelNRestart.txt"; parsed by hand, since std::regex trips GCC's
+// maybe-uninitialized warning under the sanitizers.
+bool ParseName(const std::string& file, int& level, bool& restart) {
+  const std::string prefix = "Level", suffix = ".txt", again = "Restart";
+  if (file.size() <= prefix.size() + suffix.size() || file.rfind(prefix, 0) != 0 ||
+      file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  std::string middle = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+  restart =
+      middle.size() > again.size() && middle.compare(middle.size() - again.size(), again.size(), again) == 0;
+  if (restart) middle.resize(middle.size() - again.size());
+  if (middle.empty() || middle.find_first_not_of("0123456789") != std::string::npos) return false;
+  level = std::stoi(middle);
+  return true;
+}
+
+// The frame count of a line "#! frames N", or 0.
+int FramesOf(const std::string& line) {
+  std::istringstream in(line);
+  std::string mark, word;
+  int n = 0;
+  if (in >> mark >> word >> n && mark == "#!" && word == "frames") return n;
+  return 0;
+}
+
 std::vector<SolutionCase> FindSolutions() {
   std::vector<SolutionCase> found;
-  const std::regex name(R"(Level(\d+)(Restart)?\.txt)");
-  const std::regex framesLine(R"(^#!\s*frames\s+(\d+))");
   for (const auto& entry : fs::directory_iterator(fs::path(VW_CONTENT_DIR) / "solutions")) {
-    std::smatch m;
     std::string file = entry.path().filename().string();
-    if (!std::regex_match(file, m, name)) continue;
     SolutionCase c;
-    c.level = std::stoi(m[1]);
-    c.restart = m[2].matched;
+    if (!ParseName(file, c.level, c.restart)) continue;
     c.script = file;
     std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) {
-      std::smatch f;
-      if (std::regex_search(line, f, framesLine)) c.frames = std::stoi(f[1]);
-    }
+    for (std::string line; std::getline(in, line);)
+      if (int n = FramesOf(line)) c.frames = n;
     found.push_back(c);
   }
   std::sort(found.begin(), found.end(), [](const SolutionCase& a, const SolutionCase& b) {
@@ -54,8 +71,8 @@ class SolutionRun : public ::testing::TestWithParam<SolutionCase> {};
 TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
   const SolutionCase& r = GetParam();
   ASSERT_GT(r.frames, 0) << r.script << " needs a line \"#! frames N\"";
-  fs::path dir = fs::temp_directory_path() /
-                 ("vwsolution" + std::to_string(r.level) + (r.restart ? "r" : ""));
+  fs::path dir =
+      fs::temp_directory_path() / ("vwsolution" + std::to_string(r.level) + (r.restart ? "r" : ""));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string dump = (dir / "end.json").string();
@@ -79,10 +96,8 @@ TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SolutionRun, ::testing::ValuesIn(FindSolutions()),
-                         [](const auto& info) {
-                           return "Level" + std::to_string(info.param.level) +
-                                  (info.param.restart ? "Restart" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, SolutionRun, ::testing::ValuesIn(FindSolutions()), [](const auto& info) {
+  return "Level" + std::to_string(info.param.level) + (info.param.restart ? "Restart" : "");
+});
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../game/GameFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/hazards/MiniDethController.h"
@@ -204,6 +205,24 @@ TEST_F(WatcherTest, LightsAreSwitchedOnByTheirFlagsAndNeverOff) {
   EXPECT_TRUE(w->DLight1->ActiveSelf());
   EXPECT_TRUE(w->DLight2->ActiveSelf());
   EXPECT_TRUE(w->CLight->ActiveSelf()) << "a light without its flag is left as it was";
+}
+
+// The figure's look follows its watch: the eye opens (the state with the "EyeAttack" cue) while it
+// searches for her and closes again (the "EyeEnd" state) when she has left its light.
+TEST_F(WatcherTest, TheEyeOpensWhileTheWatchLastsAndClosesAfter) {
+  Build(R"({"objects": [{"prefab": "Watcher", "id": 1, "position": [0, 10, 0]},
+      {"id": 2, "name": "Girl", "tag": "Player", "position": [30, 0, 0]}]})");
+  Frame(2);
+  auto* w = GameObject::Find("Watcher")->GetComponent<MiniDethController>();
+  auto* eye = GameObject::Find("Watcher")->GetComponent<vw::Animator>();
+  EXPECT_EQ(eye->CurrentStateName(), "Idle");
+  EXPECT_TRUE(w->DLight1->ActiveSelf()) << "the prefab shows its one lamp";
+  w->StartSearchPlayer(GameObject::Find("Girl"));
+  Frame(2);
+  EXPECT_EQ(eye->CurrentStateName(), "Searching");
+  w->EndSearchPlayer(GameObject::Find("Girl"));
+  Frame(2);
+  EXPECT_EQ(eye->CurrentStateName(), "Calm");
 }
 
 }  // namespace

@@ -539,3 +539,32 @@ TEST_F(MenuBack, AfterTheOnScreenBackButtonTheMainMenuStillTakesKeys) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+class MenuDevices : public Menu {};
+
+// The same new game with a pad alone, and with a finger alone.
+TEST_F(MenuDevices, APadOrAFingerAloneStartsANewGame) {
+  using vw::test::PadPlug;
+  using vw::test::PadPress;
+  Open();
+  Frame(1, {PadPlug(0, true)});
+  Frame(1, {PadPress(0, "dpad/down", true)});
+  Frame(1, {PadPress(0, "dpad/down", false)});
+  EXPECT_EQ(Selected(), Object("MainMenu/NewGameButton"));
+  Frame(1, {PadPress(0, "buttonSouth", true)});
+  Frame(1, {PadPress(0, "buttonSouth", false)});
+  EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "GameIntro");
+
+  Open();
+  vw::Vec2 at = Object("MainMenu/NewGameButton")->GetComponent<vw::RectTransform>()->ScreenCenter();
+  Frame(1, {vw::test::Touch(0, true, at.x, at.y)});
+  Frame(1, {vw::test::Touch(0, false, at.x, at.y)});
+  Frame();
+  EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "GameIntro");
+}
+
+}  // namespace
+}  // namespace gametest

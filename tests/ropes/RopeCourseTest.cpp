@@ -2,6 +2,8 @@
 #include "RopeCourseFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/AudioManager.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameView.h"
 #include "game/ropes/MoveRope.h"
 
 namespace ropetest {
@@ -82,6 +84,17 @@ TEST_F(RopeCourse, JumpingAtAClimbableRopeHangsHerOnItAndUpAndDownClimbWithinIts
   EXPECT_EQ(fewest, 0);
   EXPECT_EQ(most, lowest);
   EXPECT_TRUE(last->connected);
+  // The on-screen buttons climb and let go the same way.
+  GameView* view = cc_->gameController->gameView.Get();
+  ASSERT_NE(view, nullptr);
+  view->moveUp = true;
+  Frame(30);
+  view->moveUp = false;
+  EXPECT_LT(last->positionNumber, lowest);
+  view->Jump = true;
+  Frame();
+  view->Jump = false;
+  EXPECT_FALSE(last->connected);
 }
 
 TEST_F(RopeCourse, ANonClimbableRopeHoldsHerAtItsLastPointWhateverTheInput) {

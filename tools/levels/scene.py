@@ -36,6 +36,35 @@ class Scene:
         extra = {"tag": tag} if tag else {}
         return self.prefab(prefab, ((x0 + x1) / 2, (y0 + y1) / 2), name, ov or None, (x1 - x0, y1 - y0), **extra)
 
+    # A solid block drawn as stretched stone or earth, with an optional ground strip along its top.
+    def block(self, x0, y0, x1, y1, name, color, top=True, layer="Ground", order=0):
+        w, h = x1 - x0, y1 - y0
+        bid = self.add({"name": name, "layer": layer, "position": [(x0 + x1) / 2, (y0 + y1) / 2, 0],
+                        "components": [{"type": "BoxCollider2D", "size": [w, h], "friction": 0.4}],
+                        "children": [{"id": self.id(), "name": "Look", "scale": [w, h, 1],
+                                      "components": [{"type": "SpriteRenderer", "sprite": "sprites/wall",
+                                                      "color": color, "orderInLayer": order}]}]})
+        if top:
+            self.sprite(name + " Top", "sprites/ground", ((x0 + x1) / 2, y1 - 0.45, -0.01), (1, 1), order=order + 1,
+                        color=[min(1, c * 1.3) for c in color[:3]] + [1], tiled=[w, 1])
+        return bid
+
+    # A sloping strip from (x0, y0) to (x1, y1), `thick` deep below the line, with earth under it.
+    def slope(self, x0, y0, x1, y1, name, color, thick=1.5):
+        import math
+        dx, dy = x1 - x0, y1 - y0
+        length = math.hypot(dx, dy)
+        angle = math.degrees(math.atan2(dy, dx))
+        nx, ny = dy / length, -dx / length  # below the line for a left-to-right strip
+        if nx > 0 or ny > 0:
+            nx, ny = -nx, -ny
+        cx, cy = (x0 + x1) / 2 + nx * thick / 2, (y0 + y1) / 2 + ny * thick / 2
+        return self.add({"name": name, "layer": "Ground", "position": [cx, cy, 0], "rotation": angle,
+                         "components": [{"type": "BoxCollider2D", "size": [length, thick], "friction": 0.4}],
+                         "children": [{"id": self.id(), "name": "Look", "scale": [length, thick, 1],
+                                       "components": [{"type": "SpriteRenderer", "sprite": "sprites/wall",
+                                                       "color": color}]}]})
+
     def sprite(self, name, sprite, pos, scale, layer="Default", order=0, color=None, flip=False, tiled=None):
         comp = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "orderInLayer": order}
         if color:

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -28,9 +29,41 @@ uint64_t ReadLe64(const uint8_t* p) {
   return uint64_t(ReadLe32(p)) | uint64_t(ReadLe32(p + 4)) << 32;
 }
 
-// SDL decodes every WAV flavour it knows (PCM, float, ADPCM) to plain samples; the length follows
-// from their count, so it does not depend on header fields that encoders fill in carelessly.
-LengthResult WavLength(const std::vector<uint8_t>& data) {
+// The length of a plain PCM or float WAV follows from its header: the data chunk's byte count
+// (clamped to what the file really holds, since encoders fill that field in carelessly) over the
+// bytes of one sample frame. Other flavours (ADPCM and the like) are decoded by SDL and counted.
+// Either way the answer is the same with or without a device, and a header read costs nothing.
+// `data` may be the file's first bytes only; `fileSize` is the whole file's. Needs the whole file
+// (and says so) only for the flavours SDL must decode.
+LengthResult WavLength(const std::vector<uint8_t>& data, size_t fileSize, bool& needWhole) {
+  needWhole = false;
+  const uint8_t* d = data.data();
+  const size_t n = data.size();
+  uint32_t rate = 0;
+  uint16_t format = 0, blockAlign = 0;
+  bool haveFormat = false;
+  for (size_t pos = 12; pos + 8 <= n;) {
+    const uint32_t size = ReadLe32(d + pos + 4);
+    const size_t body = pos + 8;
+    if (std::memcmp(d + pos, "fmt ", 4) == 0 && size >= 16 && body + 16 <= n) {
+      format = uint16_t(d[body] | d[body + 1] << 8);
+      rate = ReadLe32(d + body + 4);
+      blockAlign = uint16_t(d[body + 12] | d[body + 13] << 8);
+      if (format == 0xFFFE && size >= 26 && body + 26 <= n)  // extensible: the real tag follows
+        format = uint16_t(d[body + 24] | d[body + 25] << 8);
+      haveFormat = true;
+    } else if (std::memcmp(d + pos, "data", 4) == 0) {
+      if (!haveFormat || (format != 1 && format != 3)) break;
+      if (rate == 0 || blockAlign == 0) return {std::nullopt, "bad WAV format"};
+      const size_t bytes = std::min<size_t>(size, fileSize - body);
+      return {double(bytes / blockAlign) / rate, {}};
+    }
+    pos = body + size + (size & 1);  // chunks are padded to an even length
+  }
+  if (data.size() < fileSize) {
+    needWhole = true;
+    return {std::nullopt, {}};
+  }
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
@@ -80,19 +113,30 @@ LengthResult OggLength(const std::vector<uint8_t>& data) {
   return {double(lastGranule.value_or(0)) / rate, {}};
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error) {
+// Reads at most `limit` bytes from the start of the file (all of it by default); `fileSize` is
+// the whole file's size.
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error,
+                                             size_t* fileSize = nullptr, size_t limit = SIZE_MAX) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
     error = SDL_GetError();
     return std::nullopt;
   }
+  Sint64 size = SDL_RWsize(rw);
   std::vector<uint8_t> data;
+  if (size > 0) data.reserve(std::min<size_t>(size_t(size), limit));
   uint8_t block[16384];
   size_t got = 0;
-  while ((got = SDL_RWread(rw, block, 1, sizeof block)) > 0) data.insert(data.end(), block, block + got);
+  while (data.size() < limit &&
+         (got = SDL_RWread(rw, block, 1, std::min(sizeof block, limit - data.size()))) > 0)
+    data.insert(data.end(), block, block + got);
   SDL_RWclose(rw);
+  if (fileSize) *fileSize = size > 0 ? size_t(size) : data.size();
   return data;
 }
+
+// Enough of a WAV file to find its format and data chunks in every file the game ships.
+constexpr size_t kWavHeadBytes = 4096;
 
 }  // namespace
 
@@ -192,29 +236,54 @@ AudioClipPtr AudioSystem::LoadClip(const std::string& path) {
     Log::Error("audio: cannot load clip '" + path + "': " + reason);
     return AudioClipPtr();
   };
+  // Only the length is needed now: a WAV's header tells it. The samples are decoded for the
+  // mixer when the clip is first played, so a scene load decodes nothing it does not play.
   std::string error;
-  std::optional<std::vector<uint8_t>> data = ReadFile(path, error);
+  size_t fileSize = 0;
+  std::optional<std::vector<uint8_t>> data = ReadFile(path, error, &fileSize, kWavHeadBytes);
   if (!data) return fail(error);
   LengthResult length;
   if (data->size() >= 12 && std::memcmp(data->data(), "RIFF", 4) == 0 &&
-      std::memcmp(data->data() + 8, "WAVE", 4) == 0)
-    length = WavLength(*data);
-  else if (data->size() >= 4 && std::memcmp(data->data(), "OggS", 4) == 0)
+      std::memcmp(data->data() + 8, "WAVE", 4) == 0) {
+    bool needWhole = false;
+    length = WavLength(*data, fileSize, needWhole);
+    if (needWhole) {
+      data = ReadFile(path, error, &fileSize);
+      if (!data) return fail(error);
+      length = WavLength(*data, fileSize, needWhole);
+    }
+  } else if (data->size() >= 4 && std::memcmp(data->data(), "OggS", 4) == 0) {
+    data = ReadFile(path, error, &fileSize);
+    if (!data) return fail(error);
     length = OggLength(*data);
-  else
+  } else {
     return fail("not a WAV or OGG file");
+  }
   if (!length.seconds) return fail(length.error);
 
   auto clip = std::make_shared<AudioClip>();
   clip->path_ = path;
   clip->length_ = *length.seconds;
-  if (deviceOpen_) {
-    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-    clip->chunk_ = Mix_LoadWAV_RW(rw, 1);
-    if (!clip->chunk_) return fail(Mix_GetError());
-  }
   cache_.emplace(path, clip);
   return clip;
+}
+
+bool AudioSystem::EnsureChunk(AudioClip& clip) {
+  if (clip.chunk_) return true;
+  if (!deviceOpen_ || clip.undecodable_) return false;
+  std::string error;
+  std::optional<std::vector<uint8_t>> data = ReadFile(clip.path_, error);
+  if (data) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
+    clip.chunk_ = Mix_LoadWAV_RW(rw, 1);
+    if (!clip.chunk_) error = Mix_GetError();
+  }
+  if (!clip.chunk_) {
+    // Logged once; the clip keeps its length and plays silently.
+    clip.undecodable_ = true;
+    Log::Error("audio: cannot decode clip '" + clip.path_ + "': " + error);
+  }
+  return clip.chunk_ != nullptr;
 }
 
 VoiceHandle AudioSystem::CreateVoice() {
@@ -366,7 +435,7 @@ void AudioSystem::Play(VoiceHandle voice) {
     v->playing = false;  // an empty clip is over at once
     return;
   }
-  if (!deviceOpen_ || !v->clip->chunk_) return;
+  if (!EnsureChunk(*v->clip)) return;
   v->channel = AcquireChannel(voice.index);
   ApplyVolume(*v);
   if (Mix_PlayChannel(v->channel, v->clip->chunk_, v->loop ? -1 : 0) < 0) {

@@ -28,12 +28,15 @@ class AudioClip {
  public:
   const std::string& Path() const { return path_; }
   double Length() const { return length_; }
+  // Whether the mixer holds the decoded samples (they are made on first play).
+  bool Decoded() const { return chunk_ != nullptr; }
 
  private:
   friend class AudioSystem;
   std::string path_;
   double length_ = 0.0;
-  Mix_Chunk* chunk_ = nullptr;
+  Mix_Chunk* chunk_ = nullptr;  // decoded on first play while a device is open
+  bool undecodable_ = false;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -70,6 +73,9 @@ class AudioSystem {
   // Loads a WAV or OGG (Vorbis) file, cached by path. On failure logs an error naming the path
   // and returns null; failures are not cached, so a file written later loads then.
   AudioClipPtr LoadClip(const std::string& path);
+  // The mixer's decoded samples of the clip, made on first use; false without a device or when
+  // the file cannot be decoded (logged once).
+  bool EnsureChunk(AudioClip& clip);
 
   VoiceHandle CreateVoice();
   void DestroyVoice(VoiceHandle voice);

@@ -38,6 +38,8 @@ class AssetCache {
   static void ClearAll() {
     for (auto& clear : Clearers()) clear();
   }
+  // Caches of their own (not by asset type) empty themselves with the others.
+  static void OnClearAll(std::function<void()> clear) { Clearers().push_back(std::move(clear)); }
 
  private:
   static std::vector<std::function<void()>>& Clearers() {

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
 #include <map>
 
 #include "engine/core/Files.h"
@@ -12,20 +13,94 @@
 
 namespace vw {
 
+namespace {
+// Decodes an image file to straight RGBA rows without padding.
+bool DecodeImage(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba,
+                 std::string& error) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    error = "cannot read the image " + file + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) {
+    error = "cannot convert the image " + file + ": " + SDL_GetError();
+    return false;
+  }
+  width = s->w;
+  height = s->h;
+  rgba.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
+  for (int y = 0; y < s->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                static_cast<size_t>(s->w) * 4, rgba.data() + static_cast<size_t>(y) * s->w * 4);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+// The size of a PNG from its header, without decoding it; false for anything else.
+bool PngSize(const std::string& file, int& width, int& height) {
+  uint8_t head[24];
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return false;
+  size_t got = SDL_RWread(rw, head, 1, sizeof head);
+  SDL_RWclose(rw);
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (got != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    return false;
+  auto be32 = [&](int at) {
+    return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+           head[at + 3];
+  };
+  const uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+}  // namespace
+
 SpriteImage::SpriteImage(std::string file, int width, int height, std::vector<uint8_t> rgba)
     : file_(std::move(file)), width_(width), height_(height), rgba_(std::move(rgba)) {}
+
+SpriteImage::SpriteImage(std::string file, int width, int height)
+    : file_(std::move(file)), width_(width), height_(height), fromFile_(true), decoded_(false) {}
+
+const std::vector<uint8_t>& SpriteImage::Pixels() const {
+  if (!decoded_) {
+    decoded_ = true;
+    int w = 0, h = 0;
+    std::string error;
+    if (!DecodeImage(file_, w, h, rgba_, error) || w != width_ || h != height_) {
+      if (error.empty()) error = "the image " + file_ + " changed its size";
+      Log::Error(error);
+      rgba_.clear();
+    }
+  }
+  return rgba_;
+}
 
 const Texture* SpriteImage::GetTexture() {
   RenderDevice* device = RenderDevice::Get();
   if (!device) return nullptr;
-  if (!texture_ || !texture_->Valid())
-    texture_ = device->CreateTexture(rgba_.data(), width_, height_, width_ * 4);
+  if (!texture_ || !texture_->Valid()) {
+    const std::vector<uint8_t>& px = Pixels();
+    if (px.empty()) return nullptr;
+    texture_ = device->CreateTexture(px.data(), width_, height_, width_ * 4);
+    // The texture holds the pixels now; a file can give them again if they are asked for.
+    if (fromFile_ && texture_) {
+      rgba_ = {};
+      decoded_ = false;
+    }
+  }
   return texture_.get();
 }
 
 Color SpriteImage::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-  const uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + x) * 4;
+  const std::vector<uint8_t>& px = Pixels();
+  if (px.empty()) return Color::Clear();
+  const uint8_t* p = px.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + x) * 4;
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -36,27 +111,30 @@ float SheetNumber(const Json& j) {
   return JsonToFloat(j, f) ? f : 0.0f;
 }
 
-// Images by file, shared while any sprite uses them.
-std::shared_ptr<SpriteImage> LoadImage(const std::string& file, std::string& error) {
+// Images by file, shared while any sprite uses them; forgotten with the asset caches, so a
+// reload in place reads changed files again.
+std::map<std::string, std::weak_ptr<SpriteImage>>& Images() {
   static std::map<std::string, std::weak_ptr<SpriteImage>> images;
+  static const bool cleared = [] {
+    AssetCache::OnClearAll([] { Images().clear(); });
+    return true;
+  }();
+  (void)cleared;
+  return images;
+}
+
+std::shared_ptr<SpriteImage> LoadImage(const std::string& file, std::string& error) {
+  auto& images = Images();
   if (auto live = images[file].lock()) return live;
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (!loaded) {
-    error = "cannot read the image " + file + ": " + IMG_GetError();
-    return nullptr;
+  std::shared_ptr<SpriteImage> image;
+  int w = 0, h = 0;
+  if (PngSize(file, w, h)) {
+    image = std::make_shared<SpriteImage>(file, w, h);
+  } else {
+    std::vector<uint8_t> rgba;
+    if (!DecodeImage(file, w, h, rgba, error)) return nullptr;
+    image = std::make_shared<SpriteImage>(file, w, h, std::move(rgba));
   }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) {
-    error = "cannot convert the image " + file + ": " + SDL_GetError();
-    return nullptr;
-  }
-  std::vector<uint8_t> rgba(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                static_cast<size_t>(s->w) * 4, rgba.data() + static_cast<size_t>(y) * s->w * 4);
-  auto image = std::make_shared<SpriteImage>(file, s->w, s->h, std::move(rgba));
-  SDL_FreeSurface(s);
   images[file] = image;
   return image;
 }

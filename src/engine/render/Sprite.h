@@ -15,14 +15,18 @@
 namespace vw {
 
 // The pixels of one image, shared by every sprite cut from it. The texture is made when first
-// drawn, and made again for a new renderer (each engine has its own).
+// drawn, and made again for a new renderer (each engine has its own). An image read from a file
+// knows its size from the file's header and decodes its pixels only when they are first needed,
+// so a run that never draws never decodes; once a texture holds them they are let go.
 class SpriteImage {
  public:
   SpriteImage(std::string file, int width, int height, std::vector<uint8_t> rgba);
+  SpriteImage(std::string file, int width, int height);  // pixels decoded from `file` on demand
   const std::string& File() const { return file_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<uint8_t>& Pixels() const { return rgba_; }
+  // Empty when the file can no longer be decoded (logged).
+  const std::vector<uint8_t>& Pixels() const;
   // Null without a render device.
   const Texture* GetTexture();
   // Straight RGBA at a pixel (y down); clear outside the image.
@@ -32,7 +36,9 @@ class SpriteImage {
   std::string file_;
   int width_;
   int height_;
-  std::vector<uint8_t> rgba_;
+  bool fromFile_ = false;
+  mutable bool decoded_ = true;
+  mutable std::vector<uint8_t> rgba_;
   TexturePtr texture_;
 };
 

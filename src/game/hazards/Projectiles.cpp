@@ -68,7 +68,11 @@ Routine ArrawGenerator::WaitToGenerate(float time) {
       arrow->SetData(ProjectileTuning::kArrowSpeedX, ProjectileTuning::kArrowSpeedY);
   float next = Random::Range(mintimeToWait, maxTimeToWait);
   if (destroyAfterTime && copy) StartCoroutine(destroyArrow(copy));
-  StartCoroutine(WaitToGenerate(next));
+  ChainNext(next);
+}
+
+void ArrawGenerator::ChainNext(float time) {
+  StartCoroutine(WaitToGenerate(time));
 }
 
 Routine ArrawGenerator::destroyArrow(Ref<GameObject> arrow) {
@@ -94,7 +98,11 @@ Routine RockGenerator::WaitToGenerate(float time) {
   GameObject* copy = SpawnCopy(*this, RockTemplate, {x, startLinePos.y, 0});
   float next = Random::Range(mintimeToWait, maxTimeToWait);
   if (destroyAfterTime && copy) StartCoroutine(destroyRock(copy));
-  StartCoroutine(WaitToGenerate(next));
+  ChainNext(next);
+}
+
+void RockGenerator::ChainNext(float time) {
+  StartCoroutine(WaitToGenerate(time));
 }
 
 Routine RockGenerator::destroyRock(Ref<GameObject> rock) {

@@ -46,6 +46,10 @@ class ArrawGenerator : public vw::Behaviour {
   void Start() override;
   vw::Routine WaitToGenerate(float time);
   vw::Routine destroyArrow(vw::Ref<vw::GameObject> arrow);
+
+ private:
+  // Starts the next launch as a fresh routine (the chain is never a call within one routine).
+  void ChainNext(float time);
 };
 
 class RockGenerator : public vw::Behaviour {
@@ -61,6 +65,9 @@ class RockGenerator : public vw::Behaviour {
   void Start() override;
   vw::Routine WaitToGenerate(float time);
   vw::Routine destroyRock(vw::Ref<vw::GameObject> rock);
+
+ private:
+  void ChainNext(float time);
 };
 
 // A dropped rock breaks on the first thing it strikes that is not the girl: it stops being solid,
