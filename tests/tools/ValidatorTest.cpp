@@ -1,5 +1,6 @@
 // The level validator through the real executable, on copies of the content with one fault each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,8 @@ struct ValidatorRun {
 };
 
 ValidatorRun Validate(const fs::path& content, const std::string& targets) {
-  fs::path out = content.parent_path() / "findings.txt";
+  fs::path out = fs::temp_directory_path() / ("vwfindings-" + content.parent_path().filename().string() + "-" +
+                                              std::to_string(::getpid()) + ".txt");
   std::ostringstream cmd;
   cmd << "VW_CONTENT_DIR=\"" << content.string() << "\" \"" << VW_EXE_PATH << "\" --validate " << targets
       << " > \"" << out.string() << "\" 2>&1";
@@ -76,6 +78,13 @@ struct Case {
 };
 
 class BrokenLevel : public ::testing::TestWithParam<Case> {};
+
+// Every entry of the shipped build list loads, and every built level meets the checks.
+TEST(Validator, ShippedLevelsHaveNoFindings) {
+  ValidatorRun r = Validate(VW_CONTENT_DIR, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("no findings"), std::string::npos) << r.out;
+}
 
 TEST(Validator, AcceptsTheFixtureLevel) {
   fs::path content = FreshContent("fixture");
