@@ -22,6 +22,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/PlayerController.h"
+#include "game/flow/References.h"
 
 namespace vw {
 
@@ -31,7 +34,7 @@ const char* kUsage =
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
-    "                 [--map-triggers] [--map-path]]\n"
+    "                 [--map-triggers] [--map-path]] [--world-only]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
@@ -153,6 +156,8 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
       o.traceObject = v.substr(0, colon);
       o.traceFile = v.substr(colon + 1);
+    } else if (a == "--world-only") {
+      o.worldOnly = true;
     } else if (a == "--record") {
       if (!value(o.recordFile)) return false;
     } else if (a == "--validate") {
@@ -178,9 +183,35 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
   return true;
 }
 
-bool LoadFirstScene(const RunOptions& o) {
+// Tunables of opening a level from the command line.
+struct LevelOpening {
+  long maxBootFrames = 120;  // frames the first scene gets to start its persistent parts
+};
+constexpr LevelOpening kOpening;
+
+// A level opens the way the game opens it: the first scene starts the persistent parts (progress,
+// input, sounds) and its "theme", then References.LoadLevel loads the level paused behind its story
+// screen, where the level's own start silences the theme. Level 0 opens as the intro leaves it.
+// These frames come before the run's first frame: scripts, dumps and the seed count from the level.
+bool OpenLevel(Engine& engine, const RunOptions& o) {
+  if (!SceneManager::LoadSceneNow(0)) return false;
+  for (long f = 0; f < kOpening.maxBootFrames; ++f) {
+    AudioManager* audio = AudioManager::instance.Get();
+    if (References::player && audio && audio->played("theme")) break;
+    engine.RunFrame(o.dt);
+  }
+  References::LoadLevel(o.level, true);
+  engine.RunFrame(o.dt);
+  if (SceneManager::GetActiveScene().buildIndex != o.level + 2) return false;
+  engine.RestartFrameClock();
+  Random::InitState(o.seed);
+  return true;
+}
+
+bool LoadFirstScene(Engine& engine, const RunOptions& o) {
   if (!o.scene.empty()) return SceneManager::LoadSceneNow(o.scene);
-  return SceneManager::LoadSceneNow(o.level >= 0 ? o.level + 2 : 0);
+  if (o.level >= 0) return OpenLevel(engine, o);
+  return SceneManager::LoadSceneNow(0);
 }
 
 // How a recording was started, so that its replay can be started the same way.
@@ -241,6 +272,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
       bool wanted =
           std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
       render->SetDrawing(wanted);
+      render->SetOverlaysShown(!o.worldOnly);
     }
     const std::vector<PlatformEvent>& events = script.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
@@ -356,7 +388,7 @@ int RunMain(int argc, char** argv) {
   }
   {
     Engine engine(config);
-    if (!LoadFirstScene(o)) {
+    if (!LoadFirstScene(engine, o)) {
       status = kExitRejected;
     } else if (o.headless) {
       status = RunHeadless(engine, o, map, script);

@@ -5,6 +5,7 @@
 
 #include "FlowFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
 #include "game/input/InputButton.h"
 
 namespace flowtest {
@@ -54,34 +55,91 @@ TEST_F(LevelScreen, TheBirdCallsAtOneFixedPeriod) {
   EXPECT_NEAR(at[1] - at[0], r * 10, 1);
 }
 
+// The setting switches the touch areas; the pictures show only where touch is in play: on a
+// touch screen, or from the first touch (or press on the controls) of the run.
 TEST_F(LevelScreen, TheControlsSettingHidesPicturesAndStopsTouches) {
-  for (bool on : {true, false}) {
-    SCOPED_TRACE(on);
-    SettingsView::showMobileInput = on;
+  struct Case {
+    bool setting;
+    bool touchScreen;
+    bool shownAtStart;
+    bool shownAfterTouch;
+  };
+  for (Case c : {Case{true, false, false, true}, Case{true, true, true, true},
+                 Case{false, true, false, false}, Case{false, false, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "setting " << c.setting << ", touch screen " << c.touchScreen);
+    SettingsView::showMobileInput = c.setting;
     BuildLevel(2);
-    int areas = 0, pictures = 0;
-    for (vw::Transform* t : view->mobileInput->transform->Children()) {
-      auto* image = t->gameObject->GetComponent<vw::Image>();
-      ASSERT_TRUE(image);
-      if (t->gameObject->name.find('1') != std::string::npos) {
-        ++areas;
-        EXPECT_EQ(image->raycastTarget, on) << t->gameObject->name;
-      } else {
-        ++pictures;
-        EXPECT_EQ(image->color, vw::Color(1, 1, 1, on ? 1.0f : 0.0f)) << t->gameObject->name;
+    vw::InputSystem::Instance().SetTouchScreenPresent(c.touchScreen);
+    vw::SceneManager::LoadSceneNow("FlowLevel");  // the screen applies both on its first frame
+    Frame();
+    Find();
+    auto pictures = [&](bool shown) {
+      int areas = 0, pictures = 0;
+      for (vw::Transform* t : view->mobileInput->transform->Children()) {
+        auto* image = t->gameObject->GetComponent<vw::Image>();
+        ASSERT_TRUE(image);
+        if (t->gameObject->name.find('1') != std::string::npos) {
+          ++areas;
+          EXPECT_EQ(image->raycastTarget, c.setting) << t->gameObject->name;
+        } else {
+          ++pictures;
+          EXPECT_EQ(image->color, vw::Color(1, 1, 1, shown ? 1.0f : 0.0f)) << t->gameObject->name;
+        }
       }
-    }
-    EXPECT_EQ(areas, 6);
-    EXPECT_EQ(pictures, 6);
-    // A touch on the right arrow moves only while the controls are on.
+      EXPECT_EQ(areas, 6);
+      EXPECT_EQ(pictures, 6);
+    };
+    pictures(c.shownAtStart);
+    // A touch on the right arrow moves only while the setting is on, and shows the controls.
     Frame(1, {Key("space", true)});  // past the story screen, which takes touches itself
     vw::GameObject* area = Child(view->mobileInput, "Right1");
     vw::Vec2 at = area->GetComponent<vw::RectTransform>()->ScreenCenter();
     Frame(1, {vw::test::Touch(3, true, at.x, at.y)});
-    EXPECT_EQ(view->moveRight, on);
+    EXPECT_EQ(view->moveRight, c.setting);
+    pictures(c.shownAfterTouch);
     Frame(1, {vw::test::Touch(3, false, at.x, at.y)});
     EXPECT_FALSE(view->moveRight);
+    vw::InputSystem::Instance().SetTouchScreenPresent(false);
+    vw::InputSystem::Instance().Reset();
   }
+}
+
+// A mouse press on the hidden controls works them and shows them for the rest of the run; a
+// touch anywhere does too; the stored setting is never touched.
+TEST_F(LevelScreen, APressOnTheHiddenControlsShowsThem) {
+  SettingsView::showMobileInput = true;
+  BuildLevel(2);
+  vw::GameObject* jumpPicture = Child(view->mobileInput, "Jump");
+  ASSERT_TRUE(jumpPicture);
+  auto shown = [&] { return jumpPicture->GetComponent<vw::Image>()->color.a == 1.0f; };
+  EXPECT_FALSE(shown());
+  Frame(1, {Key("space", true)});
+  Frame(1, {Key("space", false)});
+  vw::Vec2 at = Child(view->mobileInput, "Right1")->GetComponent<vw::RectTransform>()->ScreenCenter();
+  vw::PlatformEvent down;
+  down.type = vw::PlatformEventType::MouseDown;
+  down.button = 1;
+  down.x = at.x;
+  down.y = at.y;
+  Frame(1, {down});
+  EXPECT_TRUE(view->moveRight);
+  EXPECT_TRUE(shown());
+  vw::SceneManager::LoadSceneNow("FlowLevel");  // a restart keeps them shown
+  Frame();
+  Find();
+  EXPECT_TRUE(Child(view->mobileInput, "Jump")->GetComponent<vw::Image>()->color.a == 1.0f);
+  EXPECT_TRUE(SettingsView::showMobileInput);
+
+  // A fresh run: a touch anywhere on the screen shows them.
+  GameView::controlsPressed = false;
+  vw::InputSystem::Instance().Reset();
+  vw::SceneManager::LoadSceneNow("FlowLevel");
+  Frame();
+  Find();
+  jumpPicture = Child(view->mobileInput, "Jump");
+  EXPECT_FALSE(shown());
+  Frame(1, {vw::test::Touch(1, true, 5, 5)});
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(LevelScreen, TheFirstJumpClosesTheStoryScreen) {

@@ -1,4 +1,4 @@
-// The real executable: the first start from an empty data folder, and a jump that starts the game.
+// The real executable: the first start from an empty data folder, and a new game from the menu.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,16 +35,19 @@ class GameRun : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// The record is written before anything else runs (the menu adds the language a few frames later).
 TEST_F(GameRun, FirstStartWritesTheNewRecord) {
-  ASSERT_EQ(Run("--frames 5"), 0) << Read("out.txt");
+  ASSERT_EQ(Run("--frames 1"), 0) << Read("out.txt");
   EXPECT_EQ(Read("data/PlayerFile.json"), kNewRecord);
 }
 
-TEST_F(GameRun, AJumpOnTheTitleStartsTheIntro) {
-  ASSERT_TRUE(vw::Files::WriteTextAtomic((dir_ / "script.txt").string(), "4 key tap space\n"));
+// The focus reaches the level selection button at 5.8 s; one step down is the new game.
+TEST_F(GameRun, ANewGameFromTheMenuStartsTheIntro) {
+  ASSERT_TRUE(vw::Files::WriteTextAtomic((dir_ / "script.txt").string(),
+                                         "370 key tap downArrow\n375 key tap enter\n"));
   std::string dump = (dir_ / "dump.json").string();
-  ASSERT_EQ(Run("--frames 8 --input '" + (dir_ / "script.txt").string() + "' --dump 3:" + dump +
-                ".3 --dump 8:" + dump),
+  ASSERT_EQ(Run("--frames 380 --input '" + (dir_ / "script.txt").string() + "' --dump 374:" + dump +
+                ".3 --dump 380:" + dump),
             0)
       << Read("out.txt");
   auto before = vw::Json::parse(Read("dump.json.3"));
@@ -56,6 +59,20 @@ TEST_F(GameRun, AJumpOnTheTitleStartsTheIntro) {
   for (auto& o : after["objects"])
     persistent += o["name"] == "......Player" || o["name"] == "InputManger" || o["name"] == "AudioManager";
   EXPECT_EQ(persistent, 3);
+}
+
+// Clicks as a mouse or finger would: the level strip, then the play button of level 0, which opens
+// through the intro.
+TEST_F(GameRun, ThePlayButtonOfAReachedLevelStartsIt) {
+  ASSERT_TRUE(
+      vw::Files::WriteTextAtomic((dir_ / "script.txt").string(),
+                                 "370 click Menu/MenuCanvas/MainMenu/LevelsButton\n"
+                                 "420 click Menu/MenuCanvas/LevelScreen/View/Rail/Strip/Level 0/Play\n"));
+  std::string dump = (dir_ / "dump.json").string();
+  ASSERT_EQ(Run("--frames 425 --input '" + (dir_ / "script.txt").string() + "' --dump 425:" + dump), 0)
+      << Read("out.txt");
+  EXPECT_EQ(vw::Json::parse(Read("dump.json"))["scene"], "GameIntro");
+  EXPECT_NE(Read("data/PlayerFile.json").find("\"lastLevelPlayed\":0"), std::string::npos);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(LevelFlow, TheMenusSceneHoldsThePersistentObjectsAndPlaysTheThemeOnceLoca
   EXPECT_TRUE(AudioManager::instance->played("theme"));
   ASSERT_TRUE(InputManger::_instance);
 
-  // Coming back to the menu keeps the first instances and the sound that plays.
+  // Coming back to the menu keeps the first instances; the menu starts its own music again.
   AudioManager* audio = AudioManager::instance;
   InputManger* input = InputManger::_instance;
   References::LoadMenu();
@@ -125,7 +125,7 @@ TEST_F(LevelFlow, TheMenusSceneHoldsThePersistentObjectsAndPlaysTheThemeOnceLoca
   EXPECT_EQ(vw::SceneManager::GetActiveScene().name, "Menus");
   EXPECT_EQ(AudioManager::instance.Get(), audio);
   EXPECT_EQ(InputManger::_instance.Get(), input);
-  EXPECT_TRUE(audio->played("theme"));
+  EXPECT_TRUE(audio->played("MainMenu"));
 }
 
 }  // namespace

@@ -16,15 +16,22 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Frames of the script content/solutions/Level0Restart.txt.
-constexpr int kBeforeDeath = 1150;  // box at the high wall, girl past the checkpoint
-constexpr int kDead = 1400;         // lying at the thorns, before the restart
-constexpr int kRestarted = 1540;    // the scene again, story screen up
-constexpr int kPlaying = 1600;      // story screen closed by the jump press
-constexpr int kEnd = 2400;
+constexpr int kBeforeDeath = 1850;  // box at the high wall, girl past both checkpoints
+constexpr int kDead = 2100;         // lying in the thorns at the root's foot, before the restart
+constexpr int kRestarted = 2310;    // the scene again, story screen up
+constexpr int kPlaying = 2340;      // story screen closed by the jump press
+constexpr int kEnd = 3400;
 
 const json* FindObject(const json& dump, const std::string& path) {
   for (const json& o : dump["objects"])
     if (o["path"] == path) return &o;
+  return nullptr;
+}
+
+// A pushed or pulled box ends up under the level controller, so boxes are found by name.
+const json* FindNamed(const json& dump, const std::string& name) {
+  for (const json& o : dump["objects"])
+    if (o["name"] == name) return &o;
   return nullptr;
 }
 
@@ -65,10 +72,10 @@ TEST(Level0Restart, DiesAfterTheCheckpointRestartsThereWithTheBoxKeptAndWins) {
   EXPECT_EQ(deaths, 1);
   EXPECT_TRUE(byThorns);
   EXPECT_EQ(dead["buildIndex"], 2);
-  EXPECT_GT(At(FindObject(dead, girl), 0), 115) << "she lies by the thorns, not yet restarted";
+  EXPECT_GT(At(FindObject(dead, girl), 0), 176) << "she lies in the thorns, not yet restarted";
 
-  // Back at the checkpoint on the cliff, behind the story screen.
-  const json* checkpoint = FindObject(restarted, "CheckPoint");
+  // Back at the last checkpoint she touched, on the root, behind the story screen.
+  const json* checkpoint = FindObject(restarted, "CheckPoint2");
   ASSERT_NE(checkpoint, nullptr);
   EXPECT_EQ(restarted["buildIndex"], 2);
   EXPECT_NEAR(At(FindObject(restarted, girl), 0), At(checkpoint, 0), 0.1f);
@@ -78,11 +85,11 @@ TEST(Level0Restart, DiesAfterTheCheckpointRestartsThereWithTheBoxKeptAndWins) {
   EXPECT_FALSE((*FindObject(playing, story))["activeInHierarchy"].get<bool>());
 
   // The box was pushed away from its scene position and comes back where it was left.
-  const json* boxBefore = FindObject(before, "WodenBox_Normal");
-  const json* boxAfter = FindObject(restarted, "WodenBox_Normal");
+  const json* boxBefore = FindNamed(before, "WodenBox_Normal");
+  const json* boxAfter = FindNamed(restarted, "WodenBox_Normal");
   ASSERT_NE(boxBefore, nullptr);
   ASSERT_NE(boxAfter, nullptr);
-  EXPECT_GT(At(boxBefore, 0), 70) << "the box was pushed to the high wall";
+  EXPECT_GT(At(boxBefore, 0), 100) << "the box was pushed to the high wall";
   EXPECT_NEAR(At(boxAfter, 0), At(boxBefore, 0), 0.05f);
   EXPECT_NEAR(At(boxAfter, 1), At(boxBefore, 1), 0.05f);
 

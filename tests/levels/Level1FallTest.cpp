@@ -27,11 +27,11 @@ TEST(Level1Fall, TheDropShowsTheFallPoseFromItsStart) {
   fs::path dir = fs::temp_directory_path() / "vwlevel1fall";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // The fall area sits just past the last ledge, which the solution run leaves at frame 790 or so.
-  const int frames[] = {800, 850};
+  // The fall area sits just past the last ledge, which the solution run leaves at frame 1190 or so.
+  const int frames[] = {1230, 1260};
   std::ostringstream cmd;
   cmd << '"' << VW_EXE_PATH << "\" --headless --level 1 --input \"" << VW_CONTENT_DIR
-      << "/solutions/Level1.txt\" --frames 850 --data-dir \"" << (dir / "data").string() << '"';
+      << "/solutions/Level1.txt\" --frames 1260 --data-dir \"" << (dir / "data").string() << '"';
   for (int f : frames)
     cmd << " --dump " << f << ":\"" << (dir / (std::to_string(f) + ".json")).string() << '"';
   cmd << " >\"" << (dir / "out.txt").string() << "\" 2>&1";

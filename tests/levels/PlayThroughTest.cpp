@@ -1,4 +1,4 @@
-// A player's first session, start to finish: the title, the intro, level 0 and level 1, through the
+// A player's first session, start to finish: the menu, the intro, level 0 and level 1, through the
 // real executable and the same devices a player uses.
 #include <gtest/gtest.h>
 
@@ -18,20 +18,21 @@ nlohmann::json ReadJson(const fs::path& p) {
   return nlohmann::json::parse(f, nullptr, false);
 }
 
-TEST(PlayThrough, FromTheTitleThroughLevelOneUnlocksLevelTwo) {
+TEST(PlayThrough, FromTheMenuThroughLevelOneUnlocksLevelTwo) {
   fs::path dir = fs::temp_directory_path() / ("vwplaythrough" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ostringstream cmd;
   cmd << '"' << VW_EXE_PATH << "\" --headless --input \"" << VW_CONTENT_DIR
-      << "/solutions/FromTitleThroughLevel1.txt\" --frames 3100 --data-dir \"" << (dir / "data").string()
+      << "/solutions/FromMenuThroughLevel1.txt\" --frames 4900 --data-dir \"" << (dir / "data").string()
       << '"';
-  for (int frame : {100, 251, 1685, 3000})
+  for (int frame : {370, 445, 596, 3296, 4800})
     cmd << " --dump " << frame << ':' << (dir / (std::to_string(frame) + ".json")).string();
   cmd << " --log \"" << (dir / "log.txt").string() << "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
 
-  const std::pair<int, const char*> visits[] = {{100, "GameIntro"}, {251, "Level0"}, {1685, "Level1"}};
+  const std::pair<int, const char*> visits[] = {
+      {370, "Menus"}, {445, "GameIntro"}, {596, "Level0"}, {3296, "Level1"}};
   for (auto [frame, scene] : visits)
     EXPECT_EQ(ReadJson(dir / (std::to_string(frame) + ".json"))["scene"], scene) << "frame " << frame;
   // Level 1 won: level 2 loaded (still the stand-in, which returns to the menu).
@@ -39,7 +40,7 @@ TEST(PlayThrough, FromTheTitleThroughLevelOneUnlocksLevelTwo) {
   EXPECT_EQ(progress["currentLevel"], 2);
   EXPECT_EQ(progress["lastLevelPlayed"], 2);
   EXPECT_EQ(progress["maxLevel"], 23);
-  EXPECT_NE(ReadJson(dir / "3000.json")["buildIndex"], 3);
+  EXPECT_NE(ReadJson(dir / "4800.json")["buildIndex"], 3);
   fs::remove_all(dir);
 }
 

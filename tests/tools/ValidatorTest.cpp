@@ -41,7 +41,8 @@ void WriteJson(const fs::path& p, const json& j) {
   std::ofstream(p) << j.dump(1);
 }
 
-// Level 0 with bounds that fit its walls: no findings until a case breaks something.
+// Level 0 as it ships, its bounds last among its objects: no findings until a case breaks
+// something.
 fs::path FreshContent(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("vwvalidate-" + name);
   fs::remove_all(dir);
@@ -50,13 +51,14 @@ fs::path FreshContent(const std::string& name) {
   fs::path scene = dir / "content/scenes/Level0.json";
   json j = ReadJson(scene);
   json& objects = j["objects"];
+  json bounds;
   for (auto it = objects.begin(); it != objects.end(); ++it)
     if (it->value("name", "") == "CameraBounds") {
+      bounds = *it;
       objects.erase(it);
       break;
     }
-  objects.push_back(json::parse(R"({"id": 990001, "name": "CameraBounds", "components":
-      [{"type": "CameraConfiner", "min": [-32, -12], "max": [172, 50]}]})"));
+  objects.push_back(bounds);
   WriteJson(scene, j);
   return dir / "content";
 }
@@ -118,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
              "no camera bounds"},
         Case{"DropWithoutLosingArea",
              [](const fs::path&, json& s) {
-               Bounds(s)["max"] = json::array({190, 50});
+               Bounds(s)["max"] = json::array({300, 45});  // 20 past the right wall and its deadly floor
              },
-             "open drop at x 172.5..189.5"},
+             "open drop at x 280.5..299.5"},
         Case{"ColliderOutsideTheBounds",
              [](const fs::path&, json& s) {
                s["objects"].push_back(json::parse(

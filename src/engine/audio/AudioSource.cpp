@@ -102,6 +102,7 @@ class AudioModule final : public EngineModule {
   void OnFrameBegin(const std::vector<PlatformEvent>&) override {
     AudioSystem::Get().Tick(Time::unscaledDeltaTime);
   }
+  void OnSceneUnloaded() override { AudioSystem::Get().SetSilenced(false); }
   void OnEngineStop() override { AudioSystem::Get().Reset(); }
 };
 }  // namespace

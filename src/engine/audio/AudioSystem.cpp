@@ -148,6 +148,7 @@ void AudioSystem::Reset() {
   ClearCache();
   now_ = 0.0;
   master_ = 1.0f;
+  silenced_ = false;
   listener_ = Vec3();
 }
 
@@ -356,6 +357,7 @@ void AudioSystem::Play(VoiceHandle voice) {
   Voice* v = Find(voice);
   if (!v) return;
   StopVoice(*v);
+  if (silenced_) return;
   if (!v->clip) return;
   v->playing = true;
   v->start = now_;
@@ -376,6 +378,13 @@ void AudioSystem::Play(VoiceHandle voice) {
 
 void AudioSystem::Stop(VoiceHandle voice) {
   if (Voice* v = Find(voice)) StopVoice(*v);
+}
+
+void AudioSystem::SetSilenced(bool silenced) {
+  silenced_ = silenced;
+  if (silenced)
+    for (Voice& v : voices_)
+      if (v.alive) StopVoice(v);
 }
 
 void AudioSystem::StopVoice(Voice& v) {

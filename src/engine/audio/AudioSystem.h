@@ -103,6 +103,9 @@ class AudioSystem {
   // Starts from the beginning, also when already playing. Without a clip the voice just stops.
   void Play(VoiceHandle voice);
   void Stop(VoiceHandle voice);
+  // Silenced: every voice stops and none starts until it is lifted, or the scene is unloaded.
+  void SetSilenced(bool silenced);
+  bool Silenced() const { return silenced_; }
   // True from Play until Stop or, when not looping, until the clip's length of real time has
   // passed (measured by Tick).
   bool IsPlaying(VoiceHandle voice) const;
@@ -157,6 +160,7 @@ class AudioSystem {
 
   bool deviceOpen_ = false;
   bool sdlAudioInited_ = false;
+  bool silenced_ = false;
   double now_ = 0.0;
   float master_ = 1.0f;
   Vec3 listener_;

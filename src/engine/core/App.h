@@ -28,6 +28,7 @@ struct RunOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool worldOnly = false;                    // screenshots without the UI
   std::string recordFile;                    // every input event of the run, as an input script
   bool validate = false;                     // check levels instead of playing
   std::vector<std::string> validateTargets;  // level numbers or scene names; empty: all

@@ -338,6 +338,7 @@ void Engine::UnloadSceneObjects() {
     if (!r->persistent_) DestroyNow(r);
   unloading_--;
   CompactLists();
+  for (auto& m : modules_) m->OnSceneUnloaded();
 }
 
 void Engine::CompactLists() {

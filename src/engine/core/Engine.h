@@ -40,6 +40,7 @@ class EngineModule {
   virtual void OnRender() {}                                                  // step 8
   virtual void OnFrameEnd() {}                                                // after step 10
   virtual void OnSceneLoaded() {}                                             // after a scene is built
+  virtual void OnSceneUnloaded() {}  // the old scene's objects are gone, the new ones not yet built
   virtual void OnEngineStop() {}
 };
 
@@ -129,6 +130,12 @@ class Engine {
 
   // The frame step currently running (for checks and the log).
   int CurrentStep() const { return step_; }
+  // Starts counting frames and physics steps afresh, as at start-up (a runner that prepares a
+  // scene before its run begins).
+  void RestartFrameClock() {
+    accumulator_ = 0;
+    Time::frameCount = 0;
+  }
   // How far the frame's time has run past the last physics step, in steps (0..1): where drawing
   // stands between the last two physics poses.
   float StepFraction() const {

@@ -370,6 +370,7 @@ bool InputDevices::Apply(const PlatformEvent& e) {
       mousePosition_ = {e.x, e.y};
       return true;
     case PlatformEventType::TouchDown:
+      touchSeen_ = true;
       // The first finger down while none is held becomes the primary touch.
       if (touchFinger_) return false;
       touchFinger_ = e.device;
@@ -412,6 +413,7 @@ void InputDevices::Clear() {
   pads_.clear();
   mousePosition_ = {};
   touchPosition_ = {};
+  touchSeen_ = false;
 }
 
 bool InputDevices::IsKeyDown(std::string_view keyName) const {

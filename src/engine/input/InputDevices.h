@@ -90,6 +90,8 @@ class InputDevices {
   Vec2 MousePosition() const { return mousePosition_; }
   bool TouchPressed() const { return touchFinger_.has_value(); }
   Vec2 TouchPosition() const { return touchPosition_; }
+  // A finger has touched the screen since start-up (or the last Clear); a focus change keeps it.
+  bool TouchSeen() const { return touchSeen_; }
 
   // Current value of a control (scalars in x). For gamepad controls the pad with the strongest
   // actuation wins, so any connected pad can drive the game.
@@ -105,6 +107,7 @@ class InputDevices {
   Vec2 mousePosition_;
   std::optional<int> touchFinger_;  // the finger that is the primary touch
   Vec2 touchPosition_;
+  bool touchSeen_ = false;
 };
 
 }  // namespace vw

@@ -22,6 +22,9 @@ class InputSystem {
   void Reset();
 
   const InputDevices& Devices() const { return devices_; }
+  // Whether the machine has a touch screen (the window layer asks the platform; headless: no).
+  bool TouchScreenPresent() const { return touchScreen_; }
+  void SetTouchScreenPresent(bool present) { touchScreen_ = present; }
   // Counts BeginFrame calls; never goes back, even across Reset.
   uint64_t Frame() const { return frame_; }
 
@@ -35,6 +38,7 @@ class InputSystem {
   InputDevices devices_;
   std::vector<InputActionMap*> enabledMaps_;
   uint64_t frame_ = 0;
+  bool touchScreen_ = false;
 };
 
 }  // namespace vw

@@ -148,7 +148,7 @@ void RenderModule::RenderFrame() {
   Camera* main = Camera::Main();
   device_->BeginFrame(main ? main->backgroundColor : Color::Black());
   lastDrawn_ = DrawWorld(MainView());
-  device_->DrawOverlays();
+  if (overlaysShown_) device_->DrawOverlays();
   device_->EndFrame();
 }
 

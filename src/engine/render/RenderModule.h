@@ -43,6 +43,8 @@ class RenderModule : public EngineModule {
   size_t RendererCount() const { return renderers_.size(); }
   // Turns drawing off and on (a headless run that never reads pixels may skip it).
   void SetDrawing(bool on) { drawing_ = on; }
+  // Draws the world alone, without the UI and the other overlays (pictures of a level).
+  void SetOverlaysShown(bool on) { overlaysShown_ = on; }
 
   void Add(Renderer* r);
   void Remove(Renderer* r);
@@ -65,6 +67,7 @@ class RenderModule : public EngineModule {
   int debugOverlayId_ = 0;
   bool debugOverlay_ = false;
   bool drawing_ = true;
+  bool overlaysShown_ = true;
   int lastDrawn_ = 0;
 };
 

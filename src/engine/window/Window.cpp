@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderModule.h"
 
 namespace vw {
@@ -74,6 +75,11 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     return 2;
   }
   if (!o.screenshots.empty()) device->SetKeepFrames(true);
+  // A screen that takes fingers directly (not a touch pad) wants the on-screen controls.
+  bool touchScreen = false;
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+    if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) touchScreen = true;
+  InputSystem::Instance().SetTouchScreenPresent(touchScreen);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   long frame = 0;

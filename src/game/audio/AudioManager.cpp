@@ -118,3 +118,28 @@ void AudioManager::StopAll() {
   for (Sound& s : sounds)
     if (s.source) s.source->Stop();
 }
+
+bool AudioManager::IsMusic(const std::string& name) {
+  static const char* const kMusic[] = {"theme",   "Forrest",  "Falling", "City",  "Funeral",  "Eye",
+                                       "Country", "FullBird", "Maze",    "Storm", "LastLevel"};
+  for (const char* m : kMusic)
+    if (name == m) return true;
+  return false;
+}
+
+void AudioManager::StopLoopsButMusic() {
+  for (Sound& s : sounds)
+    if (s.source && s.loop && !IsMusic(s.name)) s.source->Stop();
+}
+
+namespace {
+// The registry lives on across scene loads; its looping effects (footsteps, slides) must not.
+class SceneSounds final : public EngineModule {
+ public:
+  void OnSceneUnloaded() override {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->StopLoopsButMusic();
+  }
+};
+}  // namespace
+
+VW_REGISTER_MODULE(SceneSounds, 25)

@@ -36,6 +36,10 @@ class AudioManager : public vw::Behaviour {
   void editSoundVolume();
   void StopSarahSound();
   void StopAll();
+  // Between scenes: nothing loops on into the next scene but music.
+  void StopLoopsButMusic();
+  // The level music of every level, and "theme".
+  static bool IsMusic(const std::string& name);
 
   // (isSound ? soundVolume / 100 : 0) from the live progress record; 1 when there is none.
   static float MasterFactor();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Serialization.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
@@ -43,6 +44,7 @@ void DialogBox::Start() {
 }
 
 void DialogBox::OnEnable() {
+  openedFrame_ = Time::frameCount;
   if (!fontBoolean) return;
   std::string language;
   if (PlayerController* p = References::player.Get(); p && p->model && p->model->language)
@@ -65,7 +67,9 @@ void DialogBox::OnEnable() {
 void DialogBox::Update() {
   InputManger* in = InputManger::_instance.Get();
   if (!in) return;
-  if (in->GetButton("jump")) {
+  // The press that opened the box (space and the pad's south button both press buttons and jump)
+  // must not also confirm it.
+  if (in->GetButton("jump") && Time::frameCount != openedFrame_) {
     ExitApp();
   } else if (in->GetButton("cancel")) {
     CloseDialogBox();

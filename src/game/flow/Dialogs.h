@@ -1,5 +1,6 @@
 #pragma once
 // The main menu's quit confirmation, and a button that leaves a scene for the menu.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class DialogBox : public vw::Behaviour {
 
  private:
   void SetMenuButtons(bool enabled);
+  int64_t openedFrame_ = -1;
 };
 
 class Close : public vw::Behaviour {

@@ -1,5 +1,6 @@
 #include "game/flow/GameController.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Time.h"
 #include "game/audio/AudioManager.h"
@@ -61,7 +62,11 @@ Routine GameController::GameWin() {
     audio->StopSarahSound();
     audio->StopAll();
   }
+  // The wait is silent: footsteps and the level's own sources would start again while the girl
+  // still moves.
+  AudioSystem::Get().SetSilenced(true);
   co_await Wait(kWinDelay);
+  AudioSystem::Get().SetSilenced(false);
   if (PlayerController* player = References::player.Get())
     player->GoToNextLevel(LevelSelectorView::thePlayingLevel);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "game/audio/AudioManager.h"
@@ -144,10 +145,17 @@ void GameView::StartMusic() {
     for (const char* name : LevelMusic(level)) audio->Play(name);
 }
 
+bool GameView::ControlsShown() {
+  const InputSystem& input = InputSystem::Instance();
+  return SettingsView::showMobileInput &&
+         (input.TouchScreenPresent() || input.Devices().TouchSeen() || controlsPressed);
+}
+
 void GameView::ApplyMobileInputSetting() {
   GameObject* root = mobileInput.Get();
   if (!root) return;
   bool on = SettingsView::showMobileInput;
+  controlsShown_ = ControlsShown();
   for (Transform* child : root->transform->Children()) {
     Image* image = child->gameObject->GetComponent<Image>();
     if (!image) continue;
@@ -155,8 +163,13 @@ void GameView::ApplyMobileInputSetting() {
     if (child->gameObject->name.find('1') != std::string::npos)
       image->raycastTarget = on;
     else
-      image->color = Color(1, 1, 1, on ? 1.0f : 0.0f);
+      image->color = Color(1, 1, 1, controlsShown_ ? 1.0f : 0.0f);
   }
+}
+
+void GameView::PressedOnScreen() {
+  controlsPressed = true;
+  if (!controlsShown_) ApplyMobileInputSetting();
 }
 
 // One period for the whole level: the calls keep a steady rhythm.
@@ -171,6 +184,8 @@ Routine GameView::BirdRoutine() {
 void GameView::Update() {
   InputManger* in = InputManger::_instance.Get();
   if (in && in->GetButton("jump")) CloseWritingScrene();
+  // The first touch of the run shows the controls at once.
+  if (!controlsShown_ && ControlsShown()) ApplyMobileInputSetting();
 }
 
 void GameView::OnApplicationPause(bool /*paused*/) {
@@ -218,6 +233,7 @@ void GameView::CloseWritingScreneKai(Animator* fade) {
 }
 
 void GameView::RegisterButton(bool value) {
+  PressedOnScreen();
   if (inputList.empty()) {
     if (value)
       OnRightButtonDown();
@@ -271,6 +287,7 @@ void GameView::OnLeftButtonUp() {
   Show(LeftImage, LeftImageUnActive);
 }
 void GameView::OnUpPressed() {
+  PressedOnScreen();
   Show(UpImage, UpImageActive);
   moveUp = true;
 }
@@ -279,6 +296,7 @@ void GameView::OnUpPressDone() {
   moveUp = false;
 }
 void GameView::OnDownPressed() {
+  PressedOnScreen();
   Show(DownImage, DownImageActive);
   moveDown = true;
 }
@@ -288,6 +306,7 @@ void GameView::OnDownPressDone() {
 }
 
 void GameView::OnJumpPressed() {
+  PressedOnScreen();
   Jump = true;
   wasJumping = false;
   Show(JumpImage, JumpImageActive);
@@ -314,6 +333,7 @@ PlayerModel* CharacterModel(GameController* gc) {
 }  // namespace
 
 void GameView::OnActionPressed() {
+  PressedOnScreen();
   Action = true;
   GameController* gc = gameController.Get();
   if (gc) gc->OnActionButtonPressed();

@@ -80,9 +80,18 @@ class GameView : public vw::Behaviour {
   // The level's music by level number (the bird levels add their routine in Start).
   static std::vector<const char*> LevelMusic(int level);
 
+  // A press on the on-screen controls came in this run (a mouse counts): they are wanted from now.
+  static inline bool controlsPressed = false;
+  // Whether the controls' pictures show: the setting is on, and the machine has a touch screen or
+  // a touch, or a press on the controls, came in this run. A keyboard or gamepad player on a
+  // desktop never sees them; the touch areas answer whenever the setting is on.
+  static bool ControlsShown();
+
  private:
   void StartMusic();
   void ApplyMobileInputSetting();
+  void PressedOnScreen();
+  bool controlsShown_ = false;
   vw::Routine BirdRoutine();
   vw::Routine setJumpToFalse();
 };

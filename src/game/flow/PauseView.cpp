@@ -100,6 +100,9 @@ void PauseView::onSoundChange() {
 
 void PauseView::onHome() {
   References::paused = false;
+  // Leaving for the menu ends the pause's hold on the player input, as closing it does: the title
+  // must take jump at once.
+  if (InputManger* in = InputManger::_instance.Get()) in->EnablePlayerInput();
   PlayButton();
   StopSounds();
   References::LoadMenu();

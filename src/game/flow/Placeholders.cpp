@@ -2,7 +2,6 @@
 
 #include "engine/core/Serialization.h"
 #include "game/flow/References.h"
-#include "game/input/InputManger.h"
 
 using namespace vw;
 
@@ -31,16 +30,4 @@ void IntroPlaceholder::Start() {
 Routine IntroPlaceholder::OpenFirstLevel() {
   co_await WaitRealtime(delay);
   References::LoadLevel(0, true);
-}
-
-VW_REGISTER(PressJumpToStart) {
-  t.State("started", &PressJumpToStart::started);
-}
-
-void PressJumpToStart::Update() {
-  if (started || !InputManger::_instance) return;
-  if (InputManger::_instance->GetButton("jump")) {
-    started = true;
-    References::LoadLevel(0, false);
-  }
 }

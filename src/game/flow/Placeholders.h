@@ -26,11 +26,3 @@ class IntroPlaceholder : public vw::Behaviour {
  private:
   vw::Routine OpenFirstLevel();
 };
-
-// The title screen until the menus exist: the first jump press starts the game.
-class PressJumpToStart : public vw::Behaviour {
-  VW_COMPONENT(PressJumpToStart, vw::Behaviour)
- public:
-  bool started = false;
-  void Update() override;
-};

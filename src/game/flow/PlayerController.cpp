@@ -7,6 +7,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/flow/References.h"
 #include "game/menus/LevelSelectorView.h"
+#include "game/menus/LocalizationSetting.h"
 
 using namespace vw;
 
@@ -42,6 +43,8 @@ void PlayerController::Awake() {
   } else {
     model->isSound = true;  // every run starts with sound on; the file keeps its value until a save
   }
+  // The language chosen in an earlier run is the one the game starts in, not the system's.
+  LocalizationSetting::ApplySavedLanguageAtStart(model->language);
 }
 
 void PlayerController::Start() {

@@ -4,6 +4,7 @@
 #include "engine/core/Serialization.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/CheckpointAnimation.h"
+#include "game/flow/GameView.h"
 #include "game/flow/PlayerController.h"
 #include "game/input/InputManger.h"
 #include "game/menus/LevelSelectorView.h"
@@ -58,4 +59,5 @@ void ResetGameStatics() {
   AudioManager::instance = nullptr;
   PlayerModel::isDead = false;
   CheckpointAnimation::ResetStatics();
+  GameView::controlsPressed = false;
 }

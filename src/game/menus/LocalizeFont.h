@@ -1,0 +1,61 @@
+#pragma once
+// Texts that follow the language: font, style, size (plain texts) and margins (text-mesh texts)
+// switch whenever the selected locale changes, because Arabic, Russian and Chinese need fonts of
+// their own.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Routine.h"
+
+namespace vw {
+class Text;
+class TextMesh;
+struct Locale;
+struct Margins;
+}  // namespace vw
+
+enum class TextTypes { levelSelect = 0, setting = 1, Default = 3, Quotes = 4, ExitPopUp = 5 };
+
+class LocalizeFont : public vw::Behaviour {
+  VW_COMPONENT(LocalizeFont, vw::Behaviour)
+ public:
+  vw::Ref<vw::Text> text;
+  std::string arabicFont = "Amiri";
+  std::string englsihFont = "DejaVu Sans";
+  std::string russianFont = "DejaVu Sans";
+  TextTypes type = TextTypes::levelSelect;
+
+  // The font size for a locale code and a text kind.
+  static float SizeFor(const std::string& code, TextTypes type);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void ChangeHandler(const vw::Locale& value);
+
+ private:
+  vw::Routine ApplyWhenReady();
+  int subscription_ = 0;
+};
+
+class LocalizeMeshFont : public vw::Behaviour {
+  VW_COMPONENT(LocalizeMeshFont, vw::Behaviour)
+ public:
+  vw::Ref<vw::TextMesh> text;
+  std::string ArabicFont = "Amiri";
+  std::string EuropeFont = "DejaVu Sans";
+  std::string RussianFont = "DejaVu Sans";
+  std::string ChineseFont = "WenQuanYi Micro Hei";
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void ChangeHandler(const vw::Locale& value);
+
+ private:
+  vw::Routine ApplyWhenReady();
+  int subscription_ = 0;
+};
+
+VW_ENUM_NAMES(TextTypes, "levelSelect", "setting", "(unused)", "Default", "Quotes", "ExitPopUp")
