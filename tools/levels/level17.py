@@ -1,4 +1,4 @@
-"""Writes content/scenes/Level17.json, under the roots."""
+"""Writes a draft of level 17, under the roots (content/drafts/Level17.json until it has its runs)."""
 import sys
 from scene import Scene
 
