@@ -2,6 +2,7 @@
 // restarts at the checkpoint behind its story screen, the pushed box is still where it was left,
 // and the run still wins.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +41,7 @@ float At(const json* o, int axis) {
 }
 
 TEST(Level0Restart, DiesAfterTheCheckpointRestartsThereWithTheBoxKeptAndWins) {
-  fs::path dir = fs::temp_directory_path() / "vwlevel0restart";
+  fs::path dir = fs::temp_directory_path() / ("vwlevel0restart" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto dumpPath = [&](int frame) { return (dir / (std::to_string(frame) + ".json")).string(); };

@@ -2,6 +2,7 @@
 // there, is held where it fell with its fall staged (the tumbling pose, the staging camera running
 // backwards, the pit camera live), and the level starts again at the checkpoint before the pit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,7 @@ json ReadJson(const fs::path& path) {
 }
 
 TEST(Level1Death, FallingIntoTheBlackPitRestartsTheLevel) {
-  fs::path dir = fs::temp_directory_path() / "vwlevel1death";
+  fs::path dir = fs::temp_directory_path() / ("vwlevel1death" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   // The solution run without its jump over the pit: the girl runs straight into it.

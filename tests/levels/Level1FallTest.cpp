@@ -1,6 +1,7 @@
 // The long drop of the fall through the real executable: once the girl has run into the fall
 // area she shows the fall pose for the whole drop, not the take-off of a jump.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ const json* GirlAnimator(const json& dump) {
 }
 
 TEST(Level1Fall, TheDropShowsTheFallPoseFromItsStart) {
-  fs::path dir = fs::temp_directory_path() / "vwlevel1fall";
+  fs::path dir = fs::temp_directory_path() / ("vwlevel1fall" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   // The fall area sits just past the last ledge, which the solution run leaves at frame 1190 or so.

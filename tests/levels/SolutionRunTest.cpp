@@ -2,6 +2,7 @@
 // "LevelN.txt" must win level N and load the next one; "LevelNRestart.txt" must die at least once,
 // restart, and still win. A script says how many frames it needs in a line "#! frames N".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,8 +72,8 @@ class SolutionRun : public ::testing::TestWithParam<SolutionCase> {};
 TEST_P(SolutionRun, WinsAndLoadsTheNextLevel) {
   const SolutionCase& r = GetParam();
   ASSERT_GT(r.frames, 0) << r.script << " needs a line \"#! frames N\"";
-  fs::path dir =
-      fs::temp_directory_path() / ("vwsolution" + std::to_string(r.level) + (r.restart ? "r" : ""));
+  fs::path dir = fs::temp_directory_path() / ("vwsolution" + std::to_string(r.level) +
+                                              (r.restart ? "r-" : "-") + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string dump = (dir / "end.json").string();

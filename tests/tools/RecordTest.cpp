@@ -1,5 +1,6 @@
 // A run recorded with --record replays to the very same state.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,7 @@ int RunLevel0(const fs::path& dir, const std::string& script, const std::string&
 }
 
 TEST(Record, TheRecordingReplaysToTheSameDump) {
-  fs::path dir = fs::temp_directory_path() / "vwrecord";
+  fs::path dir = fs::temp_directory_path() / ("vwrecord" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   // Keys, a pad and a touch, so every kind of event goes through the recording.
