@@ -111,7 +111,10 @@ std::optional<Rect> CheckBounds(const Json& dump, const Findings& f) {
     const Json* c = FindComponent(o, "CameraConfiner");
     if (!c) continue;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    // A corner that is not two numbers (a dump writes non-finite values as text) leaves the
+    // bounds empty, which is reported below.
     auto take = [&](const Json& p) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return;
       x0 = std::min(x0, p[0].get<float>());
       y0 = std::min(y0, p[1].get<float>());
       x1 = std::max(x1, p[0].get<float>());
@@ -179,7 +182,9 @@ Below WhatLiesBelow(float x, const Rect& bounds) {
     else if (IsGround(hit.collider))
       result = Below::Ground;
     else
-      y = std::min(hit.point.y, hit.collider->Bounds().YMin()) - 0.01f;
+      // On from just under where the area was met: the ray ignores the area it starts in, and
+      // ground inside the area is still found.
+      y = std::min(hit.point.y, y) - 0.01f;
   }
   Physics2D::queriesStartInColliders = startInside;
   return result;

@@ -39,14 +39,15 @@ bool Rebuild() {
   int listener = Log::AddListener([&](LogLevel level, std::string_view message) {
     if (level == LogLevel::Error && firstError.empty()) firstError = message;
   });
+  // A designer's broken draft is not the run's failure: the count of rejected loads stays.
+  const int errorsBefore = SceneManager::sceneErrors;
   bool ok = SceneManager::LoadSceneFileNow(SceneManager::ScenePath(scene.name), scene.name, scene.buildIndex);
   Log::RemoveListener(listener);
 
   State().succeeded = ok;
   State().error = ok ? "" : firstError;
   if (!ok) {
-    // The rejected load counted as a scene error; a designer's draft is not the run's failure.
-    --SceneManager::sceneErrors;
+    SceneManager::sceneErrors = errorsBefore;
     if (RenderModule* render = RenderModule::Get())
       render->ShowNotice(firstError.empty() ? "the scene could not be reloaded" : firstError,
                          ReloadInPlace::kNoticeSeconds);
