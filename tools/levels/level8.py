@@ -24,7 +24,7 @@ def rail(x0, x1, y):
 def glass(x0, x1, y, name):
     w = x1 - x0
     s.prefab("GlassShards", ((x0 + x1) / 2, y), name,
-             overrides=[{"path": "", "type": "SpriteRenderer", "fields": {"size": [w, 0.75]}},
+             overrides=[{"path": "", "type": "SpriteRenderer", "fields": {"size": [w, 1.0]}},
                         {"path": "", "type": "BoxCollider2D", "fields": {"size": [w, 0.6]}}])
 
 
@@ -36,9 +36,9 @@ def hill(x0, y0, x1, y1):
     s.add({"name": "Hill", "layer": "Ground", "position": [cx, 0, 0],
            "components": [{"type": "PolygonCollider2D", "points": pts, "friction": 0.4}]})
     k = (y1 - y0) / (x1 - x0)
-    for x in range(int(x0), int(x1)):
+    for x in range(int(x0), int(x1), 2):
         top = y0 + k * (x - x0) - 0.05
-        s.sprite("HillEarth", "sprites/wall", (x + 0.5, (top - 10) / 2, 0), (1.02, top + 10), color=SOOT)
+        s.sprite("HillEarth", "sprites/wall", (x + 1, (top - 10) / 2, 0.02), (2.4, top + 10), color=SOOT)
     length = math.hypot(x1 - x0, y1 - y0)
     angle = math.degrees(math.atan2(y1 - y0, x1 - x0))
     nx, ny = (y1 - y0) / length, -(x1 - x0) / length
@@ -93,7 +93,11 @@ gate = s.prefab("SlidingGate", (133, 8.25), "Gate Ball",
                   "fields": {"StartPosition": [133, 8.25], "EndPosition": [133, 14.5], "speed": 3}}])
 s.prefab("HandLever", (116, 1), "Lever Ball", [{"path": "", "type": "LeverController", "fields": {"platforms": [gate]}}])
 s.prefab("RollingBall", (135.2, 6.4), "Ball")
-block(132.4, 12.25, 133.6, 30, "GateHouse", BRICK, False)
+# The gate's frame: two posts and a beam, so the lifted gate hangs from something.
+for x in (131.9, 134.1):
+    s.sprite("GatePost", "sprites/wall", (x, 11.5, 0.05), (0.45, 16), order=-1, color=[0.12, 0.1, 0.11, 1])
+s.sprite("GateBeam", "sprites/wall", (133, 19.3, 0.04), (3.6, 0.8), order=-1, color=[0.14, 0.12, 0.13, 1])
+lamp(129, 3.25)
 
 # --- beat 4: the bridge ends over the last cart; it rides back under the bridge to the rock gate ------------
 s.prefab("CheckPoint", (140, 5), "CheckPoint Bridge")
@@ -104,9 +108,10 @@ glass(152, 181, -3, "Glass Low")
 block(150, -3, 151, -2, "Bumper", BRICK, False)
 cart(177, -3, "Cart Low")
 block(179.6, -3, 181, -2, "Buffer", BRICK, False)
-s.sprite("YardBack", "sprites/wall", (158, 0.5, 3), (50, 9), layer="Background", color=list(YARD_WALL))
+# Close behind the yard, so the parallax never slides it out from under the bridge.
+s.sprite("YardBack", "sprites/wall", (158.25, 0.45, 0.3), (46.5, 6.9), layer="Background", color=list(YARD_WALL))
 for x in [146, 160, 174]:
-    s.sprite("BridgePier", "sprites/wall", (x, 0.5, 1.5), (0.8, 7), layer="Background", color=[0.13, 0.11, 0.13, 1])
+    s.sprite("BridgePier", "sprites/wall", (x, 0.5, 0.2), (0.8, 7), layer="Background", order=1, color=[0.13, 0.11, 0.13, 1])
 s.prefab("RockGate", (141, -3), "RockGate")
 lamp(147, -3)
 
