@@ -70,6 +70,22 @@ TEST_F(CartPropsTest, RollingSoundComparesWithThePositionThreeFramesBack) {
   EXPECT_TRUE(Playing("Wegan"));
 }
 
+TEST_F(CartPropsTest, StandingCartLeavesAnotherCartsRumbleAlone) {
+  // The standing cart updates after the rolling one, so it would have the last word each frame.
+  Build(std::string(R"({"objects": [)") + kAudio + R"(,
+    {"id": 1, "name": "Rolling", "components": [{"type": "Wegan"}]},
+    {"id": 2, "name": "Standing", "position": [50, 0, 0], "components": [{"type": "Wegan"}]}]})");
+  Frame(4);  // the standing cart has moved from the origin to its place and settled
+  GameObject* rolling = Obj("Rolling");
+  for (int i = 1; i <= 10; ++i) {
+    rolling->transform->SetPosition({0.1f * static_cast<float>(i), 0, 0});
+    Frame();
+    EXPECT_TRUE(Playing("Wegan")) << "frame " << i;
+  }
+  Frame(3);
+  EXPECT_FALSE(Playing("Wegan")) << "the cart that rolled stops it once it stands";
+}
+
 // A cart on a long floor with a pad at each end, and a body tagged "Player" (or not) dropped on one.
 std::string CartScene(const std::string& riderTag, float riderX) {
   return std::string(R"({"objects": [

@@ -25,8 +25,10 @@ void Wegan::Update() {
     bool moved = std::fabs(p.x - q.x) > kMoveThreshold || std::fabs(p.y - q.y) > kMoveThreshold;
     if (moved) {
       if (!audio->played("Wegan")) audio->Play("Wegan");
-    } else if (p == q && audio->played("Wegan")) {
-      audio->Stop("Wegan");
+      rolling = true;
+    } else if (p == q && rolling) {
+      if (audio->played("Wegan")) audio->Stop("Wegan");
+      rolling = false;
     }
   }
   q = p;

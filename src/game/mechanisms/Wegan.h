@@ -1,6 +1,7 @@
 #pragma once
 // The cart's rolling sound: on while the cart has moved over the last three frames, off once it
-// stands where it stood three frames ago.
+// stands where it stood three frames ago. The sound is one for all carts, so only a cart that has
+// been rolling turns it off: a cart standing still elsewhere must not cut another one's rumble.
 #include <array>
 #include <cstdint>
 
@@ -12,6 +13,7 @@ class Wegan : public vw::Behaviour {
  public:
   std::array<vw::Vec2, 3> lastPos{};
   int32_t cnt = 0;
+  bool rolling = false;  // this cart started or kept the sound since it last stood still
 
   // Smallest change in x or y over three frames that counts as rolling, in world units.
   static constexpr float kMoveThreshold = 0.00001f;
