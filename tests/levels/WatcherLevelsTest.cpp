@@ -35,7 +35,7 @@ TEST(Level12Seeds, TheSolutionRunsWinForOtherSeedsToo) {
     bool dies;
   };
   for (const Run& r : {Run{"Level12.txt", false}, Run{"Level12Restart.txt", true}}) {
-    for (int seed : {11, 2024}) {
+    for (int seed : {3, 11, 2024}) {
       SCOPED_TRACE(std::string(r.script) + " seed " + std::to_string(seed));
       fs::path dir =
           fs::temp_directory_path() / ("vwseed12-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
