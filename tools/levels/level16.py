@@ -52,7 +52,9 @@ def gate(name, x, one_way, speed=4):
     fields = {"StartPosition": [x, 4], "EndPosition": [x, -4], "speed": speed}
     if not one_way:
         fields.update({"oneWay": False, "EnableGoToStart": True, "waitingTime": 100})
-    return s.prefab("SlidingGate", (x, 4), name, [{"path": "", "type": "PlatformController", "fields": fields}])
+    # Drawn behind the floor, so a gate sunk into it is gone from view.
+    return s.prefab("SlidingGate", (x, 4), name, [{"path": "", "type": "PlatformController", "fields": fields},
+                                                  {"path": "Look", "type": "SpriteRenderer", "fields": {"orderInLayer": -1}}])
 
 
 # Pulls the three framing cameras out while she is in a hall, so the lamps and their reach are in view.
