@@ -77,11 +77,12 @@ TEST_F(MazeRun, TheHallsPullTheViewOutAndTheCorridorsBringItBack) {
                                    {2100, "the corridor with the box", 22, 24},
                                    {3300, "the arch beside the plate", 31, 33},
                                    {3720, "the last checkpoint's corridor", 22, 24},
-                                   {4250, "the arch beneath the turning lamp", 31, 33}};
+                                   {4250, "the arch beneath the turning lamp", 31, 33},
+                                   {5300, "the lift in the last hall", 31, 33}};
   std::vector<int> frames;
   for (const Stop& s : stops) frames.push_back(s.frame);
   std::vector<nlohmann::json> dumps =
-      Play(std::string(VW_CONTENT_DIR) + "/solutions/Level16.txt", 4250, frames);
+      Play(std::string(VW_CONTENT_DIR) + "/solutions/Level16.txt", 5300, frames);
   for (size_t i = 0; i < stops.size(); ++i) {
     SCOPED_TRACE(stops[i].where);
     ASSERT_EQ(dumps[i]["buildIndex"], 18);

@@ -71,22 +71,19 @@ def depth_zone(x0, x1, name):
 
 
 # --- sky and the maze beyond ---------------------------------------------------------------------------------
-s.sprite("Sky", "sprites/sky_maze", (100, 14, 90), (440, 90), layer="Background")
-s.sprite("MazeFar", "sprites/parallax_maze_far", (100, -6, 50), (9, 9), layer="Background",
-         color=[0.75, 0.85, 0.85, 1], tiled=[60, 2])
-s.sprite("Hedges", "sprites/parallax_hedges", (100, -3, 22), (6, 6), layer="Background",
-         color=[0.85, 0.95, 0.9, 1], tiled=[60, 2])
-s.add({"name": "Fog", "position": [100, 8, 30], "scale": [40, 2, 1],
-       "components": [{"type": "SpriteRenderer", "sprite": "sprites/fog", "color": [0.6, 0.8, 0.72, 0.3],
-                       "sortingLayer": "Background"}]})
-s.add({"name": "FogLow", "position": [100, 1.5, 4], "scale": [30, 1.4, 1],
-       "components": [{"type": "SpriteRenderer", "sprite": "sprites/fog", "color": [0.55, 0.75, 0.7, 0.25],
-                       "orderInLayer": -6}]})
+s.sprite("Sky", "sprites/sky_maze", (123, 14, 90), (480, 90), layer="Background")
+s.sprite("MazeFar", "sprites/parallax_maze_far", (123, -6, 50), (9, 9), layer="Background",
+         color=[0.75, 0.85, 0.85, 1], tiled=[80, 2])
+s.sprite("Hedges", "sprites/parallax_hedges", (123, -3, 22), (6, 6), layer="Background",
+         color=[0.85, 0.95, 0.9, 1], tiled=[80, 2])
+# The fog bands reach well past both ends of the maze, so no edge of them is ever in view.
+s.sprite("Fog", "sprites/fog", (123, 8, 30), (80, 1), layer="Background", color=[0.6, 0.8, 0.72, 0.3])
+s.sprite("FogLow", "sprites/fog", (123, 1.5, 4), (50, 0.7), order=-6, color=[0.55, 0.75, 0.7, 0.25])
 
 # --- frame ---------------------------------------------------------------------------------------------------
-block(-14, -6, 212, 0, "Floor")
+block(-14, -6, 260, 0, "Floor")
 block(-14, 0, -10, 34, "WallLeft", STONE_DARK, False)
-block(208, 0, 212, 34, "WallRight", STONE_DARK, False)
+block(256, 0, 260, 34, "WallRight", STONE_DARK, False)
 
 # --- the plate upstairs: the corridor gate opens only while the plate above is pressed; the box holds it -------
 s.prefab("Ladder", (9.1, 4.55), "Ladder", scale=(1.6, 9.1))
@@ -144,8 +141,25 @@ watcher("Watcher3", (182, 15),
 block(200, 8, 208, TOP, "Block4", STONE_DARK, True)
 backwall(200, 0, 208, 8, "Corridor4Back")
 
-s.add({"name": "Underfloor", "tag": "Losing", "layer": "Trigger", "position": [99, -5.8, 0],
-       "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [226, 0.4]}]})
-s.playground((0, 0.05), (205, 0))
-s.bounds([-14, -6], [212, 34])
+torch(204, 0)
+
+# --- the high way out: the latch starts the lift for good; ride it up to the shelf, where a lamp drifts ----
+s.prefab("CheckPoint", (205, 0), "CheckPoint4")
+depth_zone(208, 256, "HallView4")
+lift = s.prefab("Lift", (232, -0.47), "Lift5",
+                [{"path": "", "type": "PlatformController",
+                  "fields": {"StartPosition": [232, -0.47], "EndPosition": [232, 11.53], "waitingTime": 3}}])
+s.prefab("LatchingFloorPlate", (215, 0), "Plate5",
+         [{"path": "", "type": "GroundLeverController", "fields": {"platforms": [lift], "isPressed": True}},
+          {"path": "", "layer": "Box"}])
+block(235, 0, 256, 12, "Shelf", STONE, True)
+s.sprite("ShelfArchLook", "sprites/maze_arch", (246, 12, 0.5), (1, 1), order=-2)
+s.add({"name": "Arch8", "layer": "Trigger", "position": [246, 14.6, 0],
+       "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [3.6, 5.2]}]})
+watcher("Watcher4", (247, 26), {"moveTypeX": True, "moveDistance": 7, "moveSpeed": 2.5})
+
+s.add({"name": "Underfloor", "tag": "Losing", "layer": "Trigger", "position": [123, -5.8, 0],
+       "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [274, 0.4]}]})
+s.playground((0, 0.05), (253.5, 12))
+s.bounds([-14, -6], [260, 34])
 s.write(sys.argv[1])
