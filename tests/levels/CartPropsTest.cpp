@@ -201,7 +201,8 @@ TEST_F(CartPropsTest, DeckCarriesTheCharacterByTheCartsMotionAndNothingElse) {
      "children": [{"id": 2, "name": "Deck", "components": [
        {"type": "BoxCollider2D", "isTrigger": true, "size": [6, 2], "offset": [0, 1]}, {"type": "CartRider"}]}]},
     {"id": 3, "name": "Girl", "tag": "Player", "position": [1, 1, 0], "components": [
-      {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [0.5, 0.5]}]},
+      {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [0.5, 0.5]},
+      {"type": "CircleCollider2D", "radius": 0.2}]},
     {"id": 4, "name": "Crate", "position": [-1, 1, 0], "components": [
       {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [0.5, 0.5]}]}]})");
   Frame(3);
@@ -219,6 +220,11 @@ TEST_F(CartPropsTest, DeckCarriesTheCharacterByTheCartsMotionAndNothingElse) {
   EXPECT_NEAR(offset().x, early.x, 1e-4);
   EXPECT_NEAR(Obj("Crate")->GetComponent<vw::Rigidbody2D>()->Position().x, -1, 1e-4)
       << "only the character rides";
+
+  // One of her colliders switched off leaves the area, the other still rides.
+  Obj("Girl")->GetComponent<vw::CircleCollider2D>()->SetEnabled(false);
+  Frame(2);
+  EXPECT_NE(Obj("Deck")->GetComponent<CartRider>()->rider.Get(), nullptr);
 
   // Off the deck she is left behind.
   Obj("Girl")->GetComponent<vw::Rigidbody2D>()->SetPosition({c.x, 20});

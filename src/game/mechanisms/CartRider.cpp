@@ -5,7 +5,7 @@
 #include "engine/physics/Physics2D.h"
 
 VW_REGISTER(CartRider) {
-  t.Field("cart", &CartRider::cart).State("rider", &CartRider::rider);
+  t.Field("cart", &CartRider::cart).State("rider", &CartRider::rider).State("inside", &CartRider::inside);
 }
 
 void CartRider::Start() {
@@ -28,10 +28,19 @@ void CartRider::FixedUpdate() {
 
 void CartRider::OnTriggerEnter2D(vw::Collider2D& other) {
   if (!other.gameObject->CompareTag("Player")) return;
-  if (auto* body = other.gameObject->GetComponent<vw::Rigidbody2D>()) rider = body;
+  auto* body = other.gameObject->GetComponent<vw::Rigidbody2D>();
+  if (!body) return;
+  if (rider.Get() != body) inside = 0;
+  rider = body;
+  ++inside;
 }
 
 void CartRider::OnTriggerExit2D(vw::Collider2D& other) {
   if (!other.gameObject->CompareTag("Player")) return;
-  if (rider.Get() == other.gameObject->GetComponent<vw::Rigidbody2D>()) rider = nullptr;
+  // The character has more than one collider: she has left once the last of them is out.
+  if (rider.Get() != other.gameObject->GetComponent<vw::Rigidbody2D>()) return;
+  if (--inside <= 0) {
+    inside = 0;
+    rider = nullptr;
+  }
 }
