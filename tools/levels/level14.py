@@ -74,9 +74,9 @@ s.prefab("CheckPoint", (52, 8), "CheckPoint River")
 s.prefab("GrainSack", (62, 8.02), "Sack Bank")
 water(70, 88, 2, "River")
 s.prefab("Carrier", (72.2, 8), "Basket River")
-s.sprite("Line River", "sprites/wall", (79.2, 14.2, 0.1), (19, 0.12), order=-1, color=[0.08, 0.06, 0.06, 1])
-deco("Post River 1", "sprites/wall", 69.4, 11.2, 0.5, 6.4, z=0.1, order=-1, color=TIMBER)
-deco("Post River 2", "sprites/wall", 89, 11.2, 0.5, 6.4, z=0.1, order=-1, color=TIMBER)
+s.sprite("Line River", "sprites/wall", (79.2, 10.05, 0.1), (19.6, 0.1), order=-1, color=[0.08, 0.06, 0.06, 1])
+deco("Post River 1", "sprites/wall", 69.4, 9.3, 0.4, 2.6, z=0.1, order=-1, color=TIMBER)
+deco("Post River 2", "sprites/wall", 89, 9.3, 0.4, 2.6, z=0.1, order=-1, color=TIMBER)
 
 # --- beat 4: the barn; the sack on the scale keeps the lift running up to the loft ------------------------
 block(88, BOTTOM, 142, 8, "Barn Floor", BANK)
