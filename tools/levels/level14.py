@@ -23,6 +23,14 @@ def water(x0, x1, surface, name):
              order=6, tiled=[x1 - x0, 1])
 
 
+def back_bank(x0, x1, top, name):
+    # The far side of a ditch or river, so no field shows below the ground in the gap.
+    s.sprite(name + " Back", "sprites/wall", ((x0 + x1) / 2, (BOTTOM + top) / 2, 1), (x1 - x0 + 4, top - BOTTOM),
+             order=-8, color=[0.13, 0.1, 0.1, 1])
+    s.sprite(name + " Back Grass", "sprites/wheat_row", ((x0 + x1) / 2, top - 0.3, 1), (1, 1), order=-7,
+             tiled=[x1 - x0 + 4, 0.75])
+
+
 def deco(name, sprite, x, y, sx=1, sy=1, z=0.3, order=-2, color=None, flip=False):
     s.sprite(name, sprite, (x, y, z), (sx, sy), order=order, color=color, flip=flip)
 
@@ -59,6 +67,7 @@ deco("Gatehouse Back", "sprites/wall", 26, 14, 6, 28, z=0.5, order=-4, color=[0.
 # --- beat 2: the flooded ditch; the box leaves the raft and the raft rises to the bank ---------------------
 s.prefab("CheckPoint", (34, 0), "CheckPoint Ditch")
 water(38, 48, -6, "Ditch")
+back_bank(38, 48, -0.5, "Ditch")
 raft = s.prefab("RisingPlatform", (45, -5.5), "Raft Ditch",
                 [{"path": "", "type": "BoxCollider2D", "fields": {"size": [6, 0.5]}},
                  {"path": "Look", "scale": [3, 2, 1]},
@@ -73,6 +82,7 @@ deco("Wheat Bank", "sprites/wheat_row", 59, 8, 1.1, 1.1, z=0.9, order=-3)
 s.prefab("CheckPoint", (52, 8), "CheckPoint River")
 s.prefab("GrainSack", (62, 8.02), "Sack Bank")
 water(70, 88, 2, "River")
+back_bank(70, 88, 6, "River")
 s.prefab("Carrier", (72.2, 8), "Basket River")
 s.sprite("Line River", "sprites/wall", (79.2, 10.05, 0.1), (19.6, 0.1), order=-1, color=[0.08, 0.06, 0.06, 1])
 deco("Post River 1", "sprites/wall", 69.4, 9.3, 0.4, 2.6, z=0.1, order=-1, color=TIMBER)
