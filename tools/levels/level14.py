@@ -36,14 +36,8 @@ def deco(name, sprite, x, y, sx=1, sy=1, z=0.3, order=-2, color=None, flip=False
 
 
 # --- sky and the country behind ---------------------------------------------------------------------------
-s.sprite("Sky", "sprites/sky_harvest_evening", (60, 110, 90), (460, 90), layer="Background")
-# plain fields under each far layer, so no sky shows below them from the loft
-s.sprite("FieldsBase", "sprites/wall", (70, -30, 51), (900, 60), layer="Background", color=[0.23, 0.19, 0.29, 1])
-s.sprite("FarmsBase", "sprites/wall", (70, -30, 23), (500, 50), layer="Background", color=[0.08, 0.06, 0.08, 1])
-s.sprite("FieldsFar", "sprites/country_fields_far", (70, -10, 50), (10, 12), layer="Background", tiled=[64, 2])
-s.sprite("Farms", "sprites/country_farms", (70, -10, 22), (6, 8), layer="Background", tiled=[60, 2.5])
+s.prefab("CountryBackdrop", (70, 0), "Country")
 s.sprite("Old Barn", "sprites/barn_front", (-4, -1, 12), (1.2, 1.2), layer="Background")
-s.sprite("WheatBack", "sprites/wheat_row", (70, -1, 6), (2.5, 2.5), layer="Background", tiled=[80, 0.75])
 
 # --- frame: the yard wall on the left, the barn's end on the right ----------------------------------------
 block(-22, BOTTOM, -20, 36, "Wall Left", TIMBER, False)
