@@ -117,6 +117,7 @@ s.add({"name": "Sight Loft", "tag": "Trigger", "layer": "Trigger", "position": [
                       {"type": "TriggerController", "characterController": 100, "platform": hatch}]})
 deco("Loft Door", "sprites/wall", 141.9, 22.5, 0.3, 9, z=-0.1, order=5, color=TIMBER)
 s.sprite("Reaper", "sprites/deathchaser#watch", (156, 8, 3), (1, 1), order=-5, flip=True)
+s.objects[-1]["components"].append({"type": "Animator", "controller": "Reaper"})  # it sways where it stands
 s.sprite("Hay Pile", "sprites/hay_bale", (121, 8, 0.2), (2.2, 1.1), order=-2)
 
 s.bounds([-22, BOTTOM], [174, 36])
