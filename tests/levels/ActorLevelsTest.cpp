@@ -1,6 +1,7 @@
-// The scripted actors of the flock and home levels through the real executable, checked in the
-// state dumps of their solution runs: the birds and the bat leave when she comes, the last Death
-// points while she approaches and turns once she is past, and the music changes behind it.
+// The scripted actors of the flock, feathers and home levels through the real executable, checked
+// in the state dumps of their solution runs: the birds and the bat leave when she comes, the lever
+// raises the pillars with their rumble, the great bird takes off as she reaches it, and the last
+// Death points while she approaches and turns once she is past, with the music changing behind it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -80,6 +81,28 @@ TEST(FlockLevel, TheBirdsScatterAndTheBatLeavesOnlyAsSheComes) {
   EXPECT_NEAR((*body)["worldPosition"][0].get<double>(), 124, 0.01);
   EXPECT_EQ(Find(d[1250], "Bat"), nullptr) << "its one pass is over";
   EXPECT_EQ(d[1250]["buildIndex"], 17) << "and she is still in the level, alive";
+}
+
+TEST(FeathersLevel, TheLeverRaisesThePillarsWithTheirRumbleAndTheBirdWaitsForHer) {
+  // She works the lever at frame 1130 and reaches the great bird at about frame 2690.
+  auto d = Play(18, {1300, 1400, 2660, 2700});
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_FALSE(Playing(d[1300], "sounds/Pillars.wav")) << "the rumble comes with the last pillar";
+  EXPECT_TRUE(Playing(d[1400], "sounds/Pillars.wav"));
+  for (int f : {1300, 1400}) {
+    const json* last = Find(d[f], "Pillar 3");
+    ASSERT_NE(last, nullptr);
+    EXPECT_GT((*last)["worldPosition"][1].get<double>(), 3.6) << "rising at frame " << f;
+  }
+  const json* waiting = Component(Find(d[2660], "WaitingBird"), "Animator");
+  const json* gone = Component(Find(d[2700], "WaitingBird"), "Animator");
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ((*waiting)["parameters"]["EndOf19"], false);
+  EXPECT_EQ((*waiting)["state"], "Perch");
+  EXPECT_EQ((*gone)["parameters"]["EndOf19"], true);
+  EXPECT_EQ((*gone)["state"], "TakeOff");
+  EXPECT_TRUE(Playing(d[2700], "sounds/Feathers.wav")) << "its wings as it takes off";
 }
 
 TEST(HomeLevel, DeathPointsWhileSheComesTurnsOnceSheIsPastAndTheMusicChanges) {
