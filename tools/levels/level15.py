@@ -4,7 +4,7 @@ import sys
 from scene import Scene
 
 s = Scene()
-BOTTOM = -16
+BOTTOM = -18
 OOB_Y = -17.25
 EARTH = [0.08, 0.06, 0.08, 1]
 TOP = [0.14, 0.1, 0.12, 1]

@@ -31,12 +31,12 @@ def crusher(x, top, bottom, name, wait):
 
 # --- the deep wood: dusk sky, hills, two rows of trees, fog ------------------------------------------------
 s.sprite("Sky", "sprites/sky_forest_dusk", (80, 16, 90), (460, 90), layer="Background", color=[0.7, 0.85, 0.8, 1])
-s.sprite("Hills", "sprites/parallax_hills", (80, 0, 48), (18, 18), layer="Background", color=[0.22, 0.3, 0.28, 1],
+s.sprite("Hills", "sprites/parallax_hills", (80, -4, 48), (18, 18), layer="Background", color=[0.22, 0.3, 0.28, 1],
          tiled=[40, 2])
-s.sprite("FarTrees", "sprites/parallax_trees", (80, 3, 32), (12, 12), layer="Background", color=[0.14, 0.2, 0.18, 1],
+s.sprite("FarTrees", "sprites/parallax_trees", (80, -2, 32), (12, 12), layer="Background", color=[0.14, 0.2, 0.18, 1],
          tiled=[60, 2])
-s.sprite("FogFar", "sprites/fog", (80, 8, 26), (1, 1), layer="Background", color=[0.6, 0.75, 0.7, 0.35], tiled=[700, 2])
-s.sprite("NearTrees", "sprites/parallax_trees", (80, 2, 16), (10, 10), layer="Background", color=[0.07, 0.1, 0.09, 1],
+s.sprite("FogFar", "sprites/fog", (80, 3, 26), (1, 1), layer="Background", color=[0.6, 0.75, 0.7, 0.35], tiled=[700, 2])
+s.sprite("NearTrees", "sprites/parallax_trees", (80, -4, 16), (10, 10), layer="Background", color=[0.07, 0.1, 0.09, 1],
          tiled=[64, 2])
 
 # --- frame ----------------------------------------------------------------------------------------------------
