@@ -94,5 +94,30 @@ TEST_F(AudioTest, StoppingAndCues) {
   EXPECT_EQ(Source(4).GetVolume(), 1.0f);
 }
 
+// The last level's music change through real contacts: a stone dropped through the area leaves the
+// music alone; the girl dropped through it after the stone starts "LastLevel2".
+TEST_F(GameTest, TheMusicChangeAreaAnswersOnlyTheGirl) {
+  Build(R"({"objects": [
+    {"id": 1, "name": "......Player", "components": [{"type": "PlayerController"}]},
+    {"id": 2, "name": "AudioManager", "components": [{"type": "AudioManager", "sounds": [
+      {"name": "LastLevel", "clip": "sounds/LastLevel.wav", "volume": 1, "loop": true},
+      {"name": "LastLevel2", "clip": "sounds/LastLevel2.wav", "volume": 1, "loop": true}]}]},
+    {"prefab": "MusicChange", "id": 3},
+    {"id": 4, "name": "Stone", "position": [0, 14, 0], "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]},
+    {"id": 5, "name": "Girl", "tag": "Player", "position": [0, 40, 0], "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}]})");
+  AudioManager* audio = AudioManager::instance;
+  ASSERT_TRUE(audio);
+  audio->Play("LastLevel");
+  vw::GameObject* stone = vw::GameObject::Find("Stone");
+  vw::GameObject* girl = vw::GameObject::Find("Girl");
+  Frame(90);
+  ASSERT_LT(stone->transform->Position().y, 6.0f) << "the stone is inside the area";
+  EXPECT_FALSE(audio->played("LastLevel2"));
+  for (int i = 0; i < 600 && girl->transform->Position().y > 6.0f; ++i) Frame();
+  ASSERT_LE(girl->transform->Position().y, 6.0f);
+  EXPECT_TRUE(audio->played("LastLevel2"));
+  EXPECT_TRUE(audio->played("LastLevel")) << "the area only starts the new piece";
+}
+
 }  // namespace
 }  // namespace gametest

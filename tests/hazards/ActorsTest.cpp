@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
+#include "game/hazards/BirdTrigger.h"
 #include "game/hazards/CurveMovement.h"
 #include "game/hazards/DeathLastLevel.h"
 #include "game/hazards/LittleBird.h"
@@ -164,6 +165,24 @@ TEST_F(ActorsTest, ALongFrameCarriesTheBatPastTheEndIntoAnotherPass) {
   EXPECT_NEAR(bat->interpolateValue, 0.02f, 1e-3f);
   Vec3 p = Obj("Bat/BatBody")->transform->Position();
   EXPECT_NEAR(p.x, Cubic({0, 0, 0}, {3, -4, 0}, {8, 4, 0}, {12, 6, 0}, 0.02f).x, 1e-3f);
+}
+
+// The waiting bird of the forest's end: her arrival in its area sends it off; a stone does not.
+TEST_F(ActorsTest, TheBirdTriggerSendsTheBirdOffWhenTheGirlArrives) {
+  Stage(R"({"prefab": "WaitingBird", "id": 5, "position": [0, 0, 0]})");
+  GameObject* bird = Obj("WaitingBird");
+  auto* trigger = Obj("WaitingBird/BirdTrigger")->GetComponent<BirdTrigger>();
+  vw::Animator* anim = bird->GetComponent<vw::Animator>();
+  ASSERT_EQ(trigger->bird.Get(), bird);
+  trigger->OnTriggerEnter2D(Col("Stone"));
+  Frame(5);
+  EXPECT_FALSE(anim->GetBool("EndOf19"));
+  EXPECT_EQ(anim->CurrentStateName(), "Perch");
+  trigger->OnTriggerEnter2D(Col("Girl"));
+  Frame(120);
+  EXPECT_TRUE(anim->GetBool("EndOf19"));
+  EXPECT_EQ(anim->CurrentStateName(), "TakeOff");
+  EXPECT_GT(Obj("WaitingBird/Sprite")->transform->Position().y, 2.0f) << "two seconds into its climb";
 }
 
 }  // namespace
