@@ -17,10 +17,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Frames of the script content/solutions/Level7Restart.txt.
-constexpr int kBeforeLever = 1499;  // the rock still up the hill
-constexpr int kInWell = 2350;       // the rock at rest in the well, the girl past it
-constexpr int kRestarted = 2840;    // the scene again, story screen up
-constexpr int kEnd = 3320;
+constexpr int kBeforeLever = 1639;  // the rock still up the hill
+constexpr int kInWell = 2490;       // the rock at rest in the well, the girl past it
+constexpr int kRestarted = 2965;    // the scene again, story screen up
+constexpr int kPlaying = 3040;      // play resumed: the gates have had time to move
+constexpr int kEnd = 3460;
 
 const json* FindNamed(const json& dump, const std::string& name) {
   for (const json& o : dump["objects"])
@@ -42,13 +43,15 @@ TEST(Level7Restart, RestartPastTheWellKeepsTheRockAndTheBoxAndWins) {
   cmd << '"' << VW_EXE_PATH << "\" --headless --level 7 --input \"" << VW_CONTENT_DIR
       << "/solutions/Level7Restart.txt\" --frames " << kEnd << " --data-dir \"" << (dir / "data").string()
       << "\" --log \"" << (dir / "log.txt").string() << '"';
-  for (int f : {kBeforeLever, kInWell, kRestarted, kEnd}) cmd << " --dump " << f << ':' << dumpPath(f);
+  for (int f : {kBeforeLever, kInWell, kRestarted, kPlaying, kEnd})
+    cmd << " --dump " << f << ':' << dumpPath(f);
   ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
   auto load = [&](int frame) {
     std::ifstream f(dumpPath(frame));
     return json::parse(f);
   };
-  json before = load(kBeforeLever), inWell = load(kInWell), restarted = load(kRestarted), end = load(kEnd);
+  json before = load(kBeforeLever), inWell = load(kInWell), restarted = load(kRestarted),
+       playing = load(kPlaying), end = load(kEnd);
 
   // The rock rolled from the hill into the well.
   EXPECT_LT(At(before, "BigRockLosing", 0), -885);
@@ -61,10 +64,11 @@ TEST(Level7Restart, RestartPastTheWellKeepsTheRockAndTheBoxAndWins) {
   EXPECT_NEAR(At(restarted, "Girl", 0), At(restarted, "ExtraCheckPoint", 0), 0.1f);
   EXPECT_NEAR(At(restarted, "BigRockLosing", 0), -850, 0.05f);
   EXPECT_NEAR(At(restarted, "BigRockLosing", 1), 100.5f, 0.05f);
+  EXPECT_NEAR(At(playing, "BigRockLosing", 1), 100.5f, 0.1f) << "and it stays in the well";
   EXPECT_NEAR(At(restarted, "GateBox", 0), -823.3f, 1.2f);
   EXPECT_GT(At(restarted, "GateBox", 1), 118.5f) << "the box stands on the balcony, not in the street";
-  EXPECT_GT(At(restarted, "Gate Lane", 1), 107.05f) << "the balcony's plate opens the lane gate again";
-  EXPECT_GT(At(restarted, "Gate Out", 1), 116.35f) << "the rock on the well's plate opens the gate out";
+  EXPECT_GT(At(playing, "Gate Lane", 1), 108) << "the balcony's plate opens the lane gate again";
+  EXPECT_GT(At(playing, "Gate Out", 1), 117.3f) << "the rock on the well's plate opens the gate out";
 
   std::ifstream logFile(dir / "log.txt");
   int deaths = 0;

@@ -57,6 +57,13 @@ def pit(c, floor, n, gate_id):
     return door, box
 
 
+# A weigh-house `width` wide on the street: she is heavy inside it.
+def heavy_zone(x, width, name):
+    return s.prefab("HeavyZone", (x, S), name,
+                    [{"path": "", "type": "BoxCollider2D", "fields": {"size": [width, 5]}},
+                     {"path": "Glow", "type": "SpriteRenderer", "fields": {"size": [width, 0.12]}}])
+
+
 # --- sky and the warehouses behind, a cold green dawn -------------------------------------------------------------
 s.sprite("Sky", "sprites/sky_city_night", (79, 22, 90), (440, 90), layer="Background", color=[0.72, 0.95, 0.9, 1])
 s.sprite("HousesFar", "sprites/city_houses", (79, 12, 40), (5, 5), layer="Background", color=[0.42, 0.56, 0.55, 1],
@@ -98,7 +105,7 @@ for x in [44, 54]:
 
 # --- beat 3: the weigh-house; heavy, she shoves the third crate's counterweight onto the plate ---------------------
 s.prefab("CheckPoint", (63, S), "CheckPoint 3")
-s.prefab("HeavyZone", (73.5, S), "Weigh House", scale=(3, 1))
+heavy_zone(73.5, 18, "Weigh House")
 s.prefab("BigBox", (70, S + BOX_HALF), "Counterweight", [{"path": "", "type": "Rigidbody2D", "fields": {"mass": 20}}])
 g3 = gate(99, "Gate 3")
 door3, box3 = pit(90, 5.6, 3, g3)
@@ -116,7 +123,7 @@ block(113, 0, 142, S, "Yard")
 block(142, 0, 146.5, S - 2, "Ditch Gate", DEEP, False)
 s.prefab("Thorns", (144.25, S - 2), "Thorns Ditch Gate", scale=(4.5, 1))
 block(146.5, 0, 158, S, "Yard Gate")
-s.prefab("HeavyZone", (122, S), "Weigh Yard", scale=(2, 1))
+heavy_zone(122, 12, "Weigh Yard")
 s.prefab("BigBox", (119, S + BOX_HALF), "Crate Yard", [{"path": "", "type": "Rigidbody2D", "fields": {"mass": 20}}])
 block(130, S, 132, S + 11, "Yard Wall", BRICK)
 s.prefab("Ledge", (130.3, S + 11), "Yard Wall Ledge")

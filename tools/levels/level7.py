@@ -38,7 +38,7 @@ box = s.prefab("WoodenBox", (-800, STREET + 2.21), "GateBox")
 lift = s.prefab("Lift", (-830.7, STREET - 0.46), "Lift Balcony",
                 [{"path": "", "type": "PlatformController",
                   "fields": {"StartPosition": [-830.7, STREET - 0.46], "EndPosition": [-830.7, 116.4], "waitingTime": 4,
-                             "speed": 2.2}}],
+                             "speed": 1.6}}],
                 children=[{"prefab": "HandLever", "id": s.id(), "name": "Lever Lift", "position": [1.6, 0.45, 0]}])
 s.objects[-1]["children"][0]["overrides"] = [{"path": "", "type": "LeverController", "fields": {"platforms": [lift]}}]
 block(-827.65, 115.9, -818.6, 116.7, "Balcony", BRICK)
