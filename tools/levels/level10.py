@@ -31,7 +31,8 @@ def gate(x, name):
                    [{"path": "", "type": "PlatformController",
                      "fields": {"StartPosition": [x, S + 4], "EndPosition": [x, S + 12], "oneWay": False,
                                 "EnableGoToStart": True, "waitingTime": 1000, "speed": 2}}])
-    block(x - 0.6, S + 8, x + 0.6, 34, name + " House", BRICK, False)
+    block(x - 2.6, S + 8, x + 0.6, 34, name + " House", BRICK, False)
+    s.sprite(name + " Lintel", "sprites/wall", (x - 1, S + 8.2, -0.05), (3.6, 0.4), order=1, color=[0.08, 0.1, 0.1, 1])
     return gid
 
 
