@@ -78,7 +78,7 @@ TEST(Level10Restart, RestartKeepsTheThreeCratesInTheirPitsAndWins) {
   std::ifstream logFile(dir / "log.txt");
   int deaths = 0;
   for (std::string line; std::getline(logFile, line);)
-    if (line.find("the girl dies by Thorns Ditch") != std::string::npos) ++deaths;
+    if (line.find("the girl dies by Glass Ditch") != std::string::npos) ++deaths;
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(end["buildIndex"], 13) << "the run must end in the next level";
   fs::remove_all(dir);

@@ -73,7 +73,7 @@ TEST(Level7Restart, RestartPastTheWellKeepsTheRockAndTheBoxAndWins) {
   std::ifstream logFile(dir / "log.txt");
   int deaths = 0;
   for (std::string line; std::getline(logFile, line);)
-    if (line.find("the girl dies by Thorns Hill") != std::string::npos) ++deaths;
+    if (line.find("the girl dies by Glass Hill") != std::string::npos) ++deaths;
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(end["buildIndex"], 10) << "the run must end in the next level";
   fs::remove_all(dir);

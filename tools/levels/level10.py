@@ -20,6 +20,16 @@ def lamp(x, y=S):
     s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
 
 
+def glass(x0, x1, y, name, rotation=0):
+    w = x1 - x0
+    extra = {"rotation": rotation} if rotation else {}
+    s.sprite(name + " Back", "sprites/wall", ((x0 + x1) / 2, y + 1, 0.3), (w, 2), order=-8,
+             color=[0.04, 0.05, 0.05, 1])
+    return s.prefab("GlassShards", ((x0 + x1) / 2, y), name,
+                    overrides=[{"path": "", "type": "SpriteRenderer", "fields": {"size": [w, 1.0]}},
+                               {"path": "", "type": "BoxCollider2D", "fields": {"size": [w, 0.6]}}], **extra)
+
+
 def override(obj_id, comp, fields):
     for o in s.objects:
         if o["id"] == obj_id:
@@ -116,13 +126,13 @@ block(92.9, 0, 109, S, "Street 4")
 s.sprite("Weigh House Front", "sprites/wall", (74, 17.5, 1.2), (20, 12), order=-9, color=[0.36, 0.33, 0.26, 1])
 lamp(84)
 
-# --- beat 4: the yard; over the thorns, then a crate shoved heavy to the foot of the wall is the step up it -------
+# --- beat 4: the yard; over the glass, then a crate shoved heavy to the foot of the wall is the step up it -------
 s.prefab("CheckPoint", (103, S), "CheckPoint 4")
 block(109, 0, 113, S - 2, "Ditch", DEEP, False)
-s.prefab("Thorns", (111, S - 2), "Thorns Ditch", scale=(4, 1))
+glass(109, 113, S - 2, "Glass Ditch")
 block(113, 0, 142, S, "Yard")
 block(142, 0, 146.5, S - 2, "Ditch Gate", DEEP, False)
-s.prefab("Thorns", (144.25, S - 2), "Thorns Ditch Gate", scale=(4.5, 1))
+glass(142, 146.5, S - 2, "Glass Ditch Gate")
 block(146.5, 0, 158, S, "Yard Gate")
 heavy_zone(122, 12, "Weigh Yard")
 s.prefab("BigBox", (119, S + BOX_HALF), "Crate Yard", [{"path": "", "type": "Rigidbody2D", "fields": {"mass": 20}}])

@@ -18,6 +18,14 @@ def lamp(x, y):
     s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
 
 
+def glass(x0, x1, y, name, rotation=0):
+    w = x1 - x0
+    extra = {"rotation": rotation} if rotation else {}
+    return s.prefab("GlassShards", ((x0 + x1) / 2, y), name,
+                    overrides=[{"path": "", "type": "SpriteRenderer", "fields": {"size": [w, 1.0]}},
+                               {"path": "", "type": "BoxCollider2D", "fields": {"size": [w, 0.6]}}], **extra)
+
+
 # --- sky and the town behind, in a red dusk ------------------------------------------------------------------
 s.sprite("Sky", "sprites/sky_city_night", (-840, 112, 90), (420, 90), layer="Background", color=[1, 0.72, 0.7, 1])
 s.sprite("HousesFar", "sprites/city_houses", (-840, 104, 40), (5, 5), layer="Background", color=[0.62, 0.42, 0.5, 1],
@@ -80,7 +88,7 @@ s.prefab("HandLever", (-844.6, STREET), "Lever Rock",
 # --- beat 4: the well; the rock on its plate opens the way out, and the girl jumps over it -----------------------
 block(-852.7, 92, -847.3, 98, "Well Floor", DEEP, False)
 s.sprite("Well Shaft", "sprites/wall", (-850, 100.5, 0.3), (5.4, 5), order=-8, color=[0.05, 0.04, 0.05, 1])
-s.prefab("Thorns", (-850, 98), "Thorns Well", scale=(2.2, 1))
+glass(-852.7, -847.3, 98, "Glass Well")
 exit_gate = s.prefab("SlidingGate", (-895.2, 116.3), "Gate Out",
                      [{"path": "", "type": "PlatformController",
                        "fields": {"StartPosition": [-895.2, 116.3], "EndPosition": [-895.2, 124.3]}}])
@@ -89,14 +97,14 @@ s.prefab("FloorPlate", (-850, 98), "Plate Well",
 block(-866, 92, -852.7, STREET, "Street Well Left")
 s.prefab("RockKeeper", (-859, STREET), "ExtraCheckPoint")
 
-# --- beat 5: up the hill street past the thorns to the gate out ------------------------------------------------
+# --- beat 5: up the hill street past the broken glass to the gate out ------------------------------------------------
 s.slope(-866, STREET, -900, 114, "Hill Street", STONE, thick=3)
 # Earth under the hill street in steps, each tucked under the strip's lower edge.
 for i in range(17):
     x1 = -866 - 2 * i
     top = STREET + (11 / 34) * (2 * i) - 2.6
     block(x1 - 2, 92, x1, top, "Hill Under", DEEP, False)
-s.prefab("Thorns", (-877, 106.5), "Thorns Hill", scale=(2, 0.8), rotation=-18)
+glass(-878, -876, 103 + (11 / 34) * 11, "Glass Hill", rotation=-18)
 rock = s.prefab("BigRock", (-891.7, 114.6), "BigRockLosing")
 lamp(-870, STREET)
 block(-902, 124.5, -888, 134, "Arch", BRICK, False)
