@@ -84,4 +84,32 @@ TEST(Level10Restart, RestartKeepsTheThreeCratesInTheirPitsAndWins) {
   fs::remove_all(dir);
 }
 
+// Shoving the counterweight on and on must not knock the third crate off its trapdoor: the kerb
+// before the pit stops it, and the crate still drops onto its plate.
+TEST(Level10Restart, AnOvershovedCounterweightStillLetsTheThirdCrateDrop) {
+  fs::path dir = fs::temp_directory_path() / ("vwlevel10shove" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The solution up to the weigh-house, then a push held far longer than it needs.
+  std::ifstream solution(std::string(VW_CONTENT_DIR) + "/solutions/Level10.txt");
+  std::ofstream script(dir / "shove.txt");
+  for (std::string line; std::getline(solution, line);)
+    if (!line.empty() && line[0] != '#' && std::stoi(line) < 1320) script << line << '\n';
+  script << "1320 key hold rightArrow 500\n1322 key hold leftCtrl 498\n1405 key tap space\n";
+  script.close();
+  std::string dump = (dir / "end.json").string();
+  std::ostringstream cmd;
+  cmd << '"' << VW_EXE_PATH << "\" --headless --level 10 --input \"" << (dir / "shove.txt").string()
+      << "\" --frames 1900 --data-dir \"" << (dir / "data").string() << "\" --dump 1900:" << dump
+      << " --log \"" << (dir / "log.txt").string() << '"';
+  ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+  std::ifstream f(dump);
+  json end = json::parse(f);
+  EXPECT_LT(At(end, "Counterweight", 0) + 2.7f, 85.5f) << "stopped at the kerb";
+  EXPECT_NEAR(At(end, "Box_Big (3)", 0), 90, 0.05f);
+  EXPECT_NEAR(At(end, "Box_Big (3)", 1), 8.3f, 0.05f);
+  EXPECT_GT(At(end, "Gate 3", 1), 19);
+  fs::remove_all(dir);
+}
+
 }  // namespace

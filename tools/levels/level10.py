@@ -122,6 +122,8 @@ g3 = gate(99, "Gate 3")
 door3, box3 = pit(90, 5.6, 3, g3)
 s.prefab("LatchingFloorPlate", (78.5, S), "Plate Weigh House",
          [{"path": "", "type": "GroundLeverController", "fields": {"platforms": [door3]}}])
+# A kerb the counterweight cannot be shoved over, so it never knocks the third crate off its trapdoor.
+block(85.4, S, 86.6, S + 0.5, "Kerb", BRICK, False)
 block(92.9, 0, 109, S, "Street 4")
 s.sprite("Weigh House Front", "sprites/wall", (74, 17.5, 1.2), (20, 12), order=-9, color=[0.36, 0.33, 0.26, 1])
 lamp(84)
