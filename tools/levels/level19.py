@@ -43,14 +43,21 @@ def gate(x, floor, name):
 
 
 # --- sky and parallax: a cold moonlit night over the old trees -----------------------------------------
-s.sprite("Sky", "sprites/sky_last_forest", (113, 16, 90), (110, 40), layer="Background")
-s.sprite("Hills", "sprites/parallax_hills", (113, -3, 45), (40, 14), layer="Background", color=[0.45, 0.5, 0.62, 1])
-s.sprite("FarTrees", "sprites/parallax_trees", (113, -2, 30), (36, 12), layer="Background", color=[0.4, 0.46, 0.6, 1])
-s.sprite("Trees", "sprites/parallax_trees", (113, 0, 16), (30, 11), layer="Background", color=[0.62, 0.68, 0.82, 1])
-s.sprite("FogFar", "sprites/fog", (113, 1, 22), (200, 3), layer="Background", color=[0.55, 0.62, 0.75, 0.35])
+# Each layer repeats along the level, so the far end shows trees and hills as the start does.
+for k in (-1, 0, 1):
+    s.sprite("Sky", "sprites/sky_last_forest", (113 + 440 * k, 16, 90), (110, 40), layer="Background")
+for k in range(-1, 3):
+    s.sprite("Hills", "sprites/parallax_hills", (113 + 320 * k, -3, 45), (40, 14), layer="Background",
+             color=[0.45, 0.5, 0.62, 1])
+for k in range(-2, 4):
+    s.sprite("FarTrees", "sprites/parallax_trees", (113 + 288 * k, -2, 30), (36, 12), layer="Background",
+             color=[0.4, 0.46, 0.6, 1])
+    s.sprite("Trees", "sprites/parallax_trees", (113 + 240 * k, 0, 16), (30, 11), layer="Background",
+             color=[0.62, 0.68, 0.82, 1])
+s.sprite("FogFar", "sprites/fog", (113, 1, 22), (600, 3), layer="Background", color=[0.55, 0.62, 0.75, 0.35])
 # Dark forest floor under each row of trees, so no layer shows its lower edge through the ravines.
 for z, y, c in [(45, -3, 0.1), (30, -2, 0.085), (16, 0.2, 0.07)]:
-    s.sprite("ForestFloor", "sprites/wall", (113, y - 20, z), (420, 40.2), layer="Background", order=1,
+    s.sprite("ForestFloor", "sprites/wall", (113, y - 20, z), (900, 40.2), layer="Background", order=1,
              color=[c, c * 1.1, c * 1.4, 1])
 
 # --- frame -------------------------------------------------------------------------------------------------
@@ -128,7 +135,8 @@ grass(213, 262, 6)
 
 # --- foreground trunks at the edges, clear of the path --------------------------------------------------------
 for x, y, sc, flip in [(-21, -8, 1.5, False), (261, 4, 1.4, True)]:
-    s.sprite("FgTree", "sprites/fg_tree", (x, y, -8), (sc, sc), layer="Foreground", flip=flip)
+    s.sprite("FgTree", "sprites/fg_tree", (x, y, -8), (sc, sc), layer="Foreground", flip=flip,
+             color=[0.3, 0.32, 0.4, 1])
 
 s.playground((0, 0.05), (252, 6))
 s.bounds([-24, -14], [264, 44])
