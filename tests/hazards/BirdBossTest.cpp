@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/hazards/BirdBossController.h"
 #include "game/hazards/BossController.h"
+#include "game/hazards/ShardSweep.h"
 
 namespace flowtest {
 namespace {
@@ -226,3 +227,27 @@ TEST_F(BirdBoss, TheBeatenBossIsSafeAtOnceFadesAfterSixSecondsAndWinsThreeLater)
 
 }  // namespace
 }  // namespace flowtest
+
+namespace sweep {
+
+TEST(ShardSweepTest, EasesThereAndBackAndAZeroPeriodStandsStill) {
+  ShardSweep s;
+  s.from = {0, 10};
+  s.to = {0, 30};
+  s.period = 4;
+  struct Row {
+    float seconds, phase, y;
+  };
+  for (Row r : {Row{0, 0, 10}, Row{1, 0, 20}, Row{2, 0, 30}, Row{3, 0, 20}, Row{4, 0, 10}, Row{0, 0.5f, 30},
+                Row{7, 0.25f, 10}}) {
+    SCOPED_TRACE(testing::Message() << r.seconds << " s, phase " << r.phase);
+    s.phase = r.phase;
+    EXPECT_NEAR(s.At(r.seconds).y, r.y, 1e-3f);
+  }
+  for (float period : {0.0f, -1.0f, std::nanf("")}) {
+    s.period = period;
+    EXPECT_EQ(s.At(1.5f), s.from);
+  }
+}
+
+}  // namespace sweep

@@ -1,5 +1,6 @@
 #include "game/hazards/BirdBossController.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Time.h"
@@ -142,5 +143,9 @@ void BirdBossController::Die() {
 
 void BirdParts::OnCollisionEnter2D(const Collision2D& collision) {
   if (!collision.gameObject || collision.gameObject->tag != "Losing") return;
-  if (BirdBossController* bird = bossBird.Get()) bird->Die();
+  BirdBossController* bird = bossBird.Get();
+  if (!bird) return;
+  // The girl on its back goes down with it; the log names what struck them, as for a death on foot.
+  Log::Info("the girl dies by " + collision.gameObject->name);
+  bird->Die();
 }
