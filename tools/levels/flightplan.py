@@ -65,5 +65,15 @@ class Flight:
             self.tick()
         self.hold(())
 
+    def wait(self, frames, keys=()):
+        """Holds `keys` (none: the bird hovers when it does not fly by itself) for `frames` frames."""
+        self.hold(keys)
+        for _ in range(frames):
+            self.tick()
+
+    def press(self, key):
+        """A tap of a key the model does not fly by (the action key)."""
+        self.events.append((self.frame, "tap", key))
+
     def script(self):
         return ["%d key %s %s" % e for e in self.events]
