@@ -57,7 +57,7 @@ class BirdBoss : public FlowTest {
 TEST_F(BirdBoss, SpeedEasesTowardsTheTargetOfTheHeldDirection) {
   struct Case {
     const char* what;
-    const char* key;       // keyboard, or null
+    const char* key;       // keyboard, "pad" for the gamepad's stick, or null
     bool GameView::*flag;  // on-screen arrow, or null
     float target, beat;
   };
@@ -67,6 +67,7 @@ TEST_F(BirdBoss, SpeedEasesTowardsTheTargetOfTheHeldDirection) {
       {"left key", "leftArrow", nullptr, 4, 0.75f},
       {"on-screen right", nullptr, &GameView::moveRight, 12, 1.0f},
       {"on-screen left", nullptr, &GameView::moveLeft, 4, 0.75f},
+      {"gamepad stick right", "pad", nullptr, 12, 1.0f},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -76,7 +77,9 @@ TEST_F(BirdBoss, SpeedEasesTowardsTheTargetOfTheHeldDirection) {
     Fly(false);
     bird->currentSpeed = 0;
     if (c.flag) view->*c.flag = true;
-    if (c.key)
+    if (c.key && std::string(c.key) == "pad")
+      Frame(1, {vw::test::PadPlug(0, true), vw::test::PadMove(0, "leftStick/x", 0.8f)});
+    else if (c.key)
       Frame(1, {Key(c.key, true)});
     else
       Frame();

@@ -100,15 +100,12 @@ void BirdBossController::Update() {
   const float dt = Time::deltaTime;
   const bool up = in.up || in.axis.y > 0;
   const bool down = in.down || in.axis.y < 0;
-  Animator* a = animator.Get();
-  if (up || down) {
-    if (a) a->SetBool("up", up), a->SetBool("down", !up);
-    MoveHorizontal(currentSpeed * dt, (up ? normalSpeed : -normalSpeed) * dt, true);
-    diractions = true;
-  } else {
-    if (a) a->SetBool("up", false), a->SetBool("down", false);
-    diractions = false;
+  diractions = up || down;
+  if (Animator* a = animator.Get()) {
+    a->SetBool("up", up);
+    a->SetBool("down", !up && down);
   }
+  if (diractions) MoveHorizontal(currentSpeed * dt, (up ? normalSpeed : -normalSpeed) * dt, true);
 
   // An on-screen arrow held in a climb asks for a level move after it, which replaces the climb;
   // the device axis leaves the climb alone.
