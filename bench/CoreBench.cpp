@@ -1,6 +1,9 @@
 // The frame loop's own cost: objects that each run one updating behaviour and one routine.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Serialization.h"
@@ -42,5 +45,29 @@ static void BM_FrameLoop(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Destroying objects whose behaviours run routines: each goes with its routines, found through
+// the owner, so the cost grows with the count rather than with its square.
+static void BM_DestroyWithRoutines(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<vw::Engine>();
+    std::vector<vw::GameObject*> objects;
+    for (int i = 0; i < count; ++i) {
+      objects.push_back(engine->CreateGameObject("Ticker"));
+      objects.back()->AddComponent<Ticker>();
+    }
+    engine->RunFrame(1.0 / 60);
+    state.ResumeTiming();
+    for (vw::GameObject* go : objects) engine->Destroy(go);
+    engine->RunFrame(1.0 / 60);
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_DestroyWithRoutines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

@@ -71,7 +71,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
-  bool liveEnabled_ = false;  // OnEnable sent and OnDisable not yet
+  bool liveEnabled_ = false;         // OnEnable sent and OnDisable not yet
+  RoutineTask* routines_ = nullptr;  // the live routines it runs, so stopping them needs no search
 };
 
 class Behaviour : public Component {

@@ -175,12 +175,40 @@ void Engine::OnActiveChanged(GameObject* go) {
 void Engine::OnParentChanged(GameObject* go, bool wasRoot) {
   bool isRoot = go->transform->Parent() == nullptr;
   if (wasRoot && !isRoot) RemoveRoot(go);
-  if (!wasRoot && isRoot) roots_.push_back(go);
+  if (!wasRoot && isRoot) AddRoot(go);
   OnActiveChanged(go);
 }
 
+void Engine::AddRoot(GameObject* go) {
+  // Back before the sweep: it keeps its listed place.
+  if (go->rootLeaving_) {
+    go->rootLeaving_ = false;
+    return;
+  }
+  roots_.push_back(go);
+}
+
+// Inside a destroy batch roots are only marked, and the list is swept once at the batch's end:
+// taking each out at once made destroying many roots quadratic.
 void Engine::RemoveRoot(GameObject* go) {
+  if (rootBatch_ > 0) {
+    go->rootLeaving_ = true;
+    rootsToSweep_ = true;
+    return;
+  }
   roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
+}
+
+void Engine::SweepRoots() {
+  if (!rootsToSweep_) return;
+  rootsToSweep_ = false;
+  roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                              [](GameObject* go) {
+                                bool leaving = go->rootLeaving_;
+                                go->rootLeaving_ = false;
+                                return leaving;
+                              }),
+               roots_.end());
 }
 
 void Engine::Activate(GameObject* go) {
@@ -317,6 +345,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::ProcessDestroys() {
+  ++rootBatch_;
   while (!destroyQueue_.empty()) {
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
@@ -328,14 +357,19 @@ void Engine::ProcessDestroys() {
         DestroyComponentNow(c);
     }
   }
+  --rootBatch_;
+  if (rootBatch_ == 0) SweepRoots();
   CompactLists();
 }
 
 void Engine::UnloadSceneObjects() {
   unloading_++;
   auto roots = roots_;
+  ++rootBatch_;
   for (GameObject* r : roots)
     if (!r->persistent_) DestroyNow(r);
+  --rootBatch_;
+  if (rootBatch_ == 0) SweepRoots();
   unloading_--;
   CompactLists();
   for (auto& m : modules_) m->OnSceneUnloaded();
@@ -439,6 +473,9 @@ Coroutine Engine::Start(Component* owner, Routine routine) {
   task->root = h;
   task->leaf = h;
   RoutineTask* raw = task.get();
+  raw->nextOfOwner = owner->routines_;
+  if (owner->routines_) owner->routines_->prevOfOwner = raw;
+  owner->routines_ = raw;
   tasks_.push_back(std::move(task));
   ResumeTask(raw);
   return Coroutine{raw->id};
@@ -465,6 +502,13 @@ void Engine::FinishTask(RoutineTask* t) {
   t->leaf = {};
   t->predicate = nullptr;
   t->done = true;
+  // Out of its owner's list; an owner already gone keeps no list to mend.
+  if (t->prevOfOwner)
+    t->prevOfOwner->nextOfOwner = t->nextOfOwner;
+  else if (t->ownerLife->object && t->owner->routines_ == t)
+    t->owner->routines_ = t->nextOfOwner;
+  if (t->nextOfOwner) t->nextOfOwner->prevOfOwner = t->prevOfOwner;
+  t->prevOfOwner = t->nextOfOwner = nullptr;
 }
 
 void Engine::Stop(Coroutine routine) {
@@ -474,8 +518,14 @@ void Engine::Stop(Coroutine routine) {
 }
 
 void Engine::StopAll(Component* owner) {
-  for (auto& t : tasks_)
-    if (t->owner == owner && !t->done) FinishTask(t.get());
+  // A destroyed owner's routines were stopped when it went; its list may be stale.
+  if (!owner->Life()->object) return;
+  // A running routine is only marked here and stays listed until it comes back.
+  for (RoutineTask* t = owner->routines_; t;) {
+    RoutineTask* next = t->nextOfOwner;
+    if (!t->done) FinishTask(t);
+    t = next;
+  }
 }
 
 size_t Engine::RoutineCount() const {

@@ -65,6 +65,9 @@ struct RoutineTask {
   bool running = false;
   bool done = false;
   bool stopRequested = false;
+  // The owner's other live routines (a list headed by the owner until the task is done).
+  RoutineTask* prevOfOwner = nullptr;
+  RoutineTask* nextOfOwner = nullptr;
   static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
   static void operator delete(void* task, std::size_t size) noexcept { BlockPool::Free(task, size); }
 };
@@ -159,6 +162,8 @@ class Engine {
   void FinishTask(RoutineTask* task);
   void ProcessDestroys();
   void DestroyNow(GameObject* object);
+  void AddRoot(GameObject* go);
+  void SweepRoots();
   void DestroyComponentNow(Component* component);
   void CompactLists();
   void RemoveRoot(GameObject* object);
@@ -168,7 +173,9 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;        // owned; order does not matter
   std::unordered_map<uint64_t, GameObject*> byInstanceId_;  // every object of objects_
   std::vector<GameObject*> roots_;                          // hierarchy order of the scene
-  std::vector<Component*> components_;                      // creation order
+  int rootBatch_ = 0;  // inside a batch of destroys, roots leave the list at its end
+  bool rootsToSweep_ = false;
+  std::vector<Component*> components_;  // creation order
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
   std::vector<Component*> lateUpdaters_;

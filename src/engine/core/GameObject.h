@@ -85,7 +85,8 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool persistent_ = false;
-  bool inScene_ = false;  // built and committed; staged objects are invisible to look-ups
+  bool inScene_ = false;      // built and committed; staged objects are invisible to look-ups
+  bool rootLeaving_ = false;  // still listed as a root until the destroy batch sweeps the list
 };
 
 template <typename T>

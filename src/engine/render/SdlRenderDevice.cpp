@@ -8,6 +8,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/render/PngWriter.h"
 
 namespace vw {
 
@@ -296,13 +297,10 @@ bool SdlRenderDevice::SavePng(const std::string& path) {
 
 bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> rgba, int w, int h) {
   if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return false;
-  // Screenshots are opaque, whatever the last draw left in the alpha channel.
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  if (!ok) Log::Error("cannot write the image " + path + ": " + IMG_GetError());
+  // Screenshots are opaque, whatever the last draw left in the alpha channel: written as RGB.
+  std::string error;
+  bool ok = WriteOpaquePng(path, rgba.data(), w, h, error);
+  if (!ok) Log::Error("cannot write the image " + path + ": " + error);
   return ok;
 }
 
