@@ -42,16 +42,21 @@ def wind_area(x0, hide, y=0, name="Gusts"):
 hide_ids = {}
 
 # --- the sky, the storm that comes over it, far hills and near fields ------------------------------------
-s.sprite("Sky", "sprites/sky_country_storm", (150, 14, 90), (480, 90), layer="Background", color=[1, 0.95, 0.9, 1])
+# The sky tiles at one scale, so its clouds keep their shape: one tile is 120 units square.
+s.sprite("Sky", "sprites/sky_country_storm", (150, 22, 90), (30, 30), layer="Background", color=[1, 0.95, 0.9, 1],
+         tiled=[18, 4])
 storm = s.add({"name": "Storm", "active": False, "position": [150, 0, 0], "children": [
-    {"id": s.id(), "name": "Clouds", "position": [0, 26, 80], "scale": [6, 5, 1],
-     "components": [{"type": "SpriteRenderer", "sprite": "sprites/sky_storm", "sortingLayer": "Background",
-                     "orderInLayer": 1, "color": [0.8, 0.85, 0.85, 0.8], "drawMode": "Tiled", "size": [80, 6]}]},
+    {"id": s.id(), "name": "Darkening", "position": [0, 40, 80], "scale": [600, 200, 1],
+     "components": [{"type": "SpriteRenderer", "sprite": "sprites/wall", "sortingLayer": "Background",
+                     "orderInLayer": 1, "color": [0.06, 0.07, 0.08, 0.45]}]},
     {"id": s.id(), "name": "Murk", "position": [0, 6, 30], "scale": [300, 30, 1],
      "components": [{"type": "SpriteRenderer", "sprite": "sprites/fog", "sortingLayer": "Background",
                      "orderInLayer": 3, "color": [0.35, 0.38, 0.4, 0.5]}]}]})
 s.sprite("Hills", "sprites/parallax_hills", (150, 0, 50), (1, 1), layer="Background", color=[0.42, 0.45, 0.4, 1],
          tiled=[400, 8], order=2)
+# Field-coloured earth under the fields layer, so no sky shows between it and the ground.
+s.sprite("FieldsEarth", "sprites/wall", (150, -14, 18.5), (600, 24), layer="Background", color=[0.16, 0.17, 0.12, 1],
+         order=3)
 s.sprite("Fields", "sprites/country_fields", (150, -2.5, 18), (1, 1), layer="Background", color=[0.75, 0.75, 0.65, 1],
          tiled=[420, 8], order=4)
 
@@ -78,6 +83,11 @@ hide_ids[92] = hideplace("HideBush", 92)
 wind_area(64, 92, name="Gusts Hedges")
 for x in (99, 109):
     thorns(x)
+
+# Earth behind the ground, and water lying in the brooks and the ditch.
+s.sprite("EarthBehind", "sprites/wall", (144, -3.5, 0.6), (320, 5), color=[0.05, 0.045, 0.04, 1], order=-5)
+for x0, x1 in ((125, 128), (135, 138), (154, 157), (161, 164), (233, 236)):
+    s.sprite("Water", "sprites/wall", ((x0 + x1) / 2, -2.6, 0.2), (x1 - x0, 0.5), color=[0.32, 0.38, 0.42, 0.9], order=-1)
 
 # --- beat 3: the brook: stepping stones, and a hollow in a rock on the far bank ---------------------------------
 s.prefab("CheckPoint", (114, 0), "CheckPoint Brook")
