@@ -1,5 +1,5 @@
-// Level 12 through the real executable: the random spawns do not decide its solution runs, which
-// win for other seeds too.
+// Levels 12 and 16 through the real executable: their solution runs win for other seeds too, so no
+// random draw decides them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,18 +27,19 @@ int RunLevel(int level, const std::string& scriptPath, int frames, int seed, con
   return nlohmann::json::parse(f)["buildIndex"];
 }
 
-// The arrow heights and drop points of level 12 come from the seeded generator; its runs are built
-// so that no draw decides them.
-TEST(Level12Seeds, TheSolutionRunsWinForOtherSeedsToo) {
+// Plays a level's solution and restart runs for each seed: both must win, and only the restart run
+// may die on the way.
+void ExpectRunsWinForSeeds(int level, std::initializer_list<int> seeds) {
   struct Run {
-    const char* script;
+    std::string script;
     bool dies;
   };
-  for (const Run& r : {Run{"Level12.txt", false}, Run{"Level12Restart.txt", true}}) {
-    for (int seed : {11, 2024}) {
-      SCOPED_TRACE(std::string(r.script) + " seed " + std::to_string(seed));
-      fs::path dir =
-          fs::temp_directory_path() / ("vwseed12-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
+  std::string name = "Level" + std::to_string(level);
+  for (const Run& r : {Run{name + ".txt", false}, Run{name + "Restart.txt", true}}) {
+    for (int seed : seeds) {
+      SCOPED_TRACE(r.script + " seed " + std::to_string(seed));
+      fs::path dir = fs::temp_directory_path() / ("vwseed" + std::to_string(level) + "-" +
+                                                  std::to_string(seed) + "-" + std::to_string(::getpid()));
       fs::remove_all(dir);
       fs::create_directories(dir);
       std::string script = std::string(VW_CONTENT_DIR) + "/solutions/" + r.script;
@@ -49,13 +50,25 @@ TEST(Level12Seeds, TheSolutionRunsWinForOtherSeedsToo) {
           if (line.rfind("#! frames ", 0) == 0) frames = std::stoi(line.substr(10));
       }
       ASSERT_GT(frames, 0);
-      EXPECT_EQ(RunLevel(12, script, frames, seed, dir), 15);
+      EXPECT_EQ(RunLevel(level, script, frames, seed, dir), level + 3);
       std::ifstream log(dir / "log.txt");
       std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
       EXPECT_EQ(text.find("the girl dies by") != std::string::npos, r.dies) << text;
       fs::remove_all(dir);
     }
   }
+}
+
+// The arrow heights and drop points of level 12 come from the seeded generator; its runs are built
+// so that no draw decides them.
+TEST(Level12Seeds, TheSolutionRunsWinForOtherSeedsToo) {
+  ExpectRunsWinForSeeds(12, {3, 11, 2024});
+}
+
+// The maze's lamps keep their own clocks; nothing in it draws from the generator, so a seed changes
+// nothing there either.
+TEST(Level16Seeds, TheSolutionRunsWinForOtherSeedsToo) {
+  ExpectRunsWinForSeeds(16, {3, 2024});
 }
 
 }  // namespace
