@@ -98,7 +98,7 @@ def write(path, events, frames, header):
         for line in header:
             f.write("# " + line + "\n")
         for frame, what, note in sorted(events, key=lambda e: e[0]):
-            f.write("%-5d %-28s%s\n" % (frame, what, ("# " + note) if note else ""))
+            f.write(("%-5d %-28s%s" % (frame, what, ("# " + note) if note else "")).rstrip() + "\n")
 
 
 if len(sys.argv) > 2:
