@@ -213,6 +213,30 @@ TEST_F(WindTest, AGirlClimbingOntoALedgeIsLeftAlone) {
   EXPECT_TRUE(model_->stopMoving) << "the same frame without the climb pushes";
 }
 
+TEST_F(WindTest, TheStormBreaksWhenSheEntersItsAreaAndNotBefore) {
+  auto roots = Build(R"({"objects": [
+    {"prefab": "PersistentObjects", "id": 1},
+    {"prefab": "Character", "id": 2, "position": [0, 0.05, 0]},
+    {"id": 3, "name": "Floor", "layer": "Ground", "position": [0, -1, 0], "scale": [400, 2, 1],
+     "components": [{"type": "BoxCollider2D"}]},
+    {"id": 4, "name": "Level", "components": [{"type": "GameController", "WindScene": 5}]},
+    {"id": 5, "name": "StormSky", "active": false},
+    {"id": 6, "name": "Breaks", "tag": "Trigger", "layer": "Trigger", "position": [10, 2, 0],
+     "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [2, 6]},
+                    {"type": "WindSceneTrigger", "gameController": 4}]},
+    {"id": 7, "name": "Crate", "position": [10, 3, 0], "components": [{"type": "Rigidbody2D", "gravityScale": 0},
+     {"type": "BoxCollider2D", "size": [1, 1]}]}]})");
+  GameObject* sky = nullptr;  // Find sees active objects only
+  for (GameObject* r : roots)
+    if (r->name == "StormSky") sky = r;
+  ASSERT_TRUE(sky);
+  Frame(10);
+  EXPECT_FALSE(sky->ActiveSelf()) << "a crate in the area is not her";
+  GameObject::Find("Girl")->transform->SetPosition({10, 0.05f, 0});
+  Frame(3);
+  EXPECT_TRUE(sky->ActiveSelf());
+}
+
 TEST_F(WindTest, TheWindmillLoopFollowsTheVolumeAndTheMute) {
   Build(
       R"({"objects": [{"prefab": "PersistentObjects", "id": 1}, {"prefab": "Windmill", "id": 2, "name": "Mill"}]})");
