@@ -34,7 +34,7 @@ const char* kUsage =
     "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
-    "                 [--map-triggers] [--map-path]] [--world-only]\n"
+    "                 [--map-triggers] [--map-path]] [--world-only] [--count-allocations FIRST:LAST]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
@@ -123,6 +123,18 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       std::pair<long, std::string> ff;
       if (!ParseFrameFile(v, ff)) return bad("FRAME:FILE with a frame from 1");
       (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+    } else if (a == "--count-allocations") {
+      if (!value(v)) return false;
+      auto colon = v.find(':');
+      if (colon == std::string::npos || !ParseCount(v.substr(0, colon), ArgLimits::kMaxFrames, o.countFrom) ||
+          !ParseCount(v.substr(colon + 1), ArgLimits::kMaxFrames, o.countTo) || o.countFrom < 1 ||
+          o.countTo < o.countFrom)
+        return bad("FIRST:LAST frames from 1");
+      if (!AppHooks::AllocationCounter()) {
+        error = "--count-allocations needs the counting build (veilwood_alloc)";
+        status = kExitRejected;
+        return false;
+      }
     } else if (a == "--size") {
       if (!value(v)) return false;
       auto x = v.find('x');
@@ -266,6 +278,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
   std::string trace;
   LevelMap map;
   bool mapFailed = false;
+  unsigned long long allocationsBefore = 0;
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
@@ -276,7 +289,16 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
     }
     const std::vector<PlatformEvent>& events = script.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
+    if (f == o.countFrom) {
+      allocationsBefore = AppHooks::AllocationCounter()();
+      if (auto window = AppHooks::AllocationWindow()) window(true);
+    }
     engine.RunFrame(o.dt, events);
+    if (f == o.countTo && o.countTo > 0) {
+      if (auto window = AppHooks::AllocationWindow()) window(false);
+      std::printf("allocations in frames %ld to %ld: %llu\n", o.countFrom, o.countTo,
+                  AppHooks::AllocationCounter()() - allocationsBefore);
+    }
     for (size_t i = 0; i < o.screenshots.size(); ++i)
       if (o.screenshots[i].first == f) {
         shot[i] = true;

@@ -2,6 +2,8 @@
 // field, and never crashes, recurses without bound or converts a number out of range.
 #include "../core/CoreFixture.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/PoFile.h"
 
@@ -156,6 +158,24 @@ TEST_F(ContentErrors, PoTextMustDecodeToUtf8AndOnlyRegularFilesAreRead) {
     log_.clear();
     EXPECT_TRUE(vw::Localization::ReadLocaleList((dir_ / name).string()).empty());
     EXPECT_EQ(log_.size(), 1u);
+  }
+}
+
+TEST_F(ContentErrors, ImagesAndSoundsAreReadOnlyFromRegularFiles) {
+  // Image and sound libraries open files themselves: a FIFO would block them, a device flood them.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.wav").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.png");
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.wav");
+  for (const char* name : {"fifo", "zero"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_EQ(vw::Sprite::Load((dir_ / (std::string(name) + ".png")).string(), error), nullptr);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    log_.clear();
+    EXPECT_EQ(vw::AudioSystem::Get().LoadClip((dir_ / (std::string(name) + ".wav")).string()), nullptr);
+    ASSERT_EQ(log_.size(), 1u) << LogText();
+    EXPECT_NE(log_[0].find("not a regular file"), std::string::npos) << log_[0];
   }
 }
 

@@ -26,6 +26,7 @@ struct Animator::Runtime {
     std::array<float, 4> last{};
     bool hasLast = false;
     bool failed = false;
+    Json value;  // a vector value's array, made once and refilled in place each frame
   };
 
   std::shared_ptr<AnimatorController> controller;
@@ -489,11 +490,16 @@ void Animator::Apply(Runtime& rt) {
           if (track.integer)
             for (float& x : v) x = std::round(x);
           if (b.hasLast && std::equal(v, v + track.width, b.last.begin())) break;
-          Json value;
-          if (track.width == 1)
+          Json& value = b.value;
+          if (track.width == 1) {
             value = track.integer ? Json(static_cast<int>(v[0])) : Json(v[0]);
-          else
-            for (int k = 0; k < track.width; ++k) value.push_back(v[k]);
+          } else {
+            if (!value.is_array() || value.size() != static_cast<size_t>(track.width)) {
+              value = Json::array();
+              for (int k = 0; k < track.width; ++k) value.push_back(0.0f);
+            }
+            for (int k = 0; k < track.width; ++k) value[static_cast<size_t>(k)] = v[k];
+          }
           track.field->read(*comp, value, rt.ctx);
           std::copy(v, v + track.width, b.last.begin());
           b.hasLast = true;

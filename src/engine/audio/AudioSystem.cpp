@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace vw {
@@ -117,6 +118,7 @@ LengthResult OggLength(const std::vector<uint8_t>& data) {
 // the whole file's size.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error,
                                              size_t* fileSize = nullptr, size_t limit = SIZE_MAX) {
+  if (!Files::IsReadableRegularFile(path, FileLimits::kMediaBytes, &error)) return std::nullopt;
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
     error = SDL_GetError();

@@ -162,17 +162,23 @@ CameraConfiner* CameraConfiner::Active() {
 }
 
 std::vector<Vec2> CameraConfiner::Outline() const {
+  std::vector<Vec2> out;
+  OutlineInto(out);
+  return out;
+}
+
+void CameraConfiner::OutlineInto(std::vector<Vec2>& out) const {
   if (points.size() >= 3) {
-    std::vector<Vec2> out = points;
+    out.assign(points.begin(), points.end());
     float area = 0;
     for (size_t i = 0, j = out.size() - 1; i < out.size(); j = i++)
       area += out[j].x * out[i].y - out[i].x * out[j].y;
     if (area < 0) std::reverse(out.begin(), out.end());
-    return out;
+    return;
   }
   Vec2 lo{std::min(min.x, max.x), std::min(min.y, max.y)};
   Vec2 hi{std::max(min.x, max.x), std::max(min.y, max.y)};
-  return {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  out.assign({lo, {hi.x, lo.y}, hi, {lo.x, hi.y}});
 }
 
 Vec3 CameraConfiner::Confine(Vec3 position, float fieldOfView, float aspect) const {
@@ -180,7 +186,8 @@ Vec3 CameraConfiner::Confine(Vec3 position, float fieldOfView, float aspect) con
   if (!(depth > 0)) return position;
   float slope = std::tan(Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
   aspect = aspect > 0 ? aspect : 1.0f;
-  std::vector<Vec2> outline = Outline();
+  std::vector<Vec2>& outline = outline_;
+  OutlineInto(outline);
   Vec2 lo = outline[0], hi = outline[0];
   for (const Vec2& p : outline) {
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};

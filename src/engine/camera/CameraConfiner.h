@@ -27,9 +27,13 @@ class CameraConfiner : public Behaviour {
 
   // The outline the rig obeys, counter-clockwise (the rectangle's four corners when no polygon).
   std::vector<Vec2> Outline() const;
+  void OutlineInto(std::vector<Vec2>& out) const;
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  mutable std::vector<Vec2> outline_;  // reused by Confine, which runs every frame
 };
 
 }  // namespace vw

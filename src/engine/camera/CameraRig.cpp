@@ -279,10 +279,11 @@ void CameraModule::UpdateRig(float dt, float unscaledDt) {
   float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
   Camera* main = Camera::Main();
   float fov = main ? main->fieldOfView : 60.0f;
-  auto vcams = vcams_;
-  for (VirtualCamera* v : vcams) v->UpdateCamera(step, aspect, fov);
-  auto brains = brains_;
-  for (CameraBrain* b : brains) b->ManualUpdate(b->ignoreTimeScale ? unscaledDt : dt);
+  // Updates may add or remove cameras: walk copies, kept in buffers so a frame allocates nothing.
+  vcamsScratch_.assign(vcams_.begin(), vcams_.end());
+  for (VirtualCamera* v : vcamsScratch_) v->UpdateCamera(step, aspect, fov);
+  brainsScratch_.assign(brains_.begin(), brains_.end());
+  for (CameraBrain* b : brainsScratch_) b->ManualUpdate(b->ignoreTimeScale ? unscaledDt : dt);
 }
 
 void CameraModule::OnLateUpdate() {

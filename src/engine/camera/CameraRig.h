@@ -114,6 +114,8 @@ class CameraModule : public EngineModule {
   std::vector<VirtualCamera*> vcams_;
   std::vector<CameraConfiner*> confiners_;
   std::vector<CameraBrain*> brains_;
+  std::vector<VirtualCamera*> vcamsScratch_;
+  std::vector<CameraBrain*> brainsScratch_;
   uint64_t nextActivation_ = 1;
   int debugSource_ = 0;
 };

@@ -32,6 +32,9 @@ struct RunOptions {
   std::string recordFile;                    // every input event of the run, as an input script
   bool validate = false;                     // check levels instead of playing
   std::vector<std::string> validateTargets;  // level numbers or scene names; empty: all
+  // Frames whose heap allocations are counted (first and last, inclusive); 0: not counted.
+  long countFrom = 0;
+  long countTo = 0;
 };
 
 class AppHooks {
@@ -56,6 +59,16 @@ class AppHooks {
   static std::function<void(long frame, const std::vector<PlatformEvent>&)>& FrameEvents() {
     static std::function<void(long, const std::vector<PlatformEvent>&)> observe;
     return observe;
+  }
+  // The number of heap allocations so far; set only by a build that counts them.
+  static unsigned long long (*&AllocationCounter())() {
+    static unsigned long long (*counter)() = nullptr;
+    return counter;
+  }
+  // Told when the counted frames begin (true) and end (false); set with the counter.
+  static void (*&AllocationWindow())(bool inside) {
+    static void (*window)(bool) = nullptr;
+    return window;
   }
   // The options of the running program, for modules that need them (the game reads --level).
   static RunOptions& Current() {

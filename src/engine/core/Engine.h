@@ -65,6 +65,8 @@ struct RoutineTask {
   bool running = false;
   bool done = false;
   bool stopRequested = false;
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* task, std::size_t size) noexcept { BlockPool::Free(task, size); }
 };
 
 class Engine {

@@ -53,6 +53,23 @@ bool Files::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool Files::IsReadableRegularFile(const std::string& path, size_t maxBytes, std::string* why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (why) *why = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (why) *why = "cannot be read: not a regular file";
+    return false;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (why) *why = "cannot be read: larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  return true;
+}
+
 bool Files::ReadText(const std::string& path, std::string& out, size_t maxBytes, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why) *why = reason;

@@ -9,6 +9,7 @@ namespace vw {
 struct FileLimits {
   static constexpr size_t kContentBytes = size_t{16} << 20;  // scenes, prefabs, tables, scripts
   static constexpr size_t kDataBytes = size_t{1} << 20;      // the progress and settings files
+  static constexpr size_t kMediaBytes = size_t{64} << 20;    // one image or sound file
 };
 
 // Saves into the data folder (progress, settings) during this run, for the runner's exit status.
@@ -24,6 +25,9 @@ class Files {
   static void SetDataFolder(const std::string& path);
 
   static bool Exists(const std::string& path);
+  // True for a regular file of at most `maxBytes`; `why` says what else it is. Checked before a
+  // library opens a file itself, so a FIFO or a device never blocks or floods it.
+  static bool IsReadableRegularFile(const std::string& path, size_t maxBytes, std::string* why = nullptr);
   // Reads a whole regular file of at most `maxBytes`. Anything else (a folder, a FIFO, a device,
   // a longer file) is refused without blocking; `why` then says what was wrong.
   static bool ReadText(const std::string& path, std::string& out, size_t maxBytes = FileLimits::kContentBytes,

@@ -12,6 +12,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace vw {
 
 struct RoutineTask;
@@ -32,6 +34,9 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from the block pool: a routine may start every fixed step.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Free(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

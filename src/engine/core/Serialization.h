@@ -236,7 +236,8 @@ struct FieldCodec<Asset<T>> {
     }
     if (!j.is_string()) throw FieldError("expected an asset path, got " + DescribeJson(j));
     std::string error;
-    v.path = j.get<std::string>();
+    // Into the path's own room: animations swap sprites by path many times a second.
+    v.path.assign(j.get_ref<const std::string&>());
     v.asset = AssetCache::Load<T>(v.path, error);
     if (!v.asset) throw FieldError("expected a loadable asset at \"" + v.path + "\": " + error);
   }

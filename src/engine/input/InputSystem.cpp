@@ -22,8 +22,8 @@ void InputSystem::Unregister(InputActionMap* map) {
 
 void InputSystem::UpdateMaps(bool fromInput) {
   // Callbacks may enable or disable maps; work on a snapshot and skip the ones that went away.
-  std::vector<InputActionMap*> snapshot = enabledMaps_;
-  for (InputActionMap* map : snapshot) {
+  snapshot_.assign(enabledMaps_.begin(), enabledMaps_.end());
+  for (InputActionMap* map : snapshot_) {
     if (std::find(enabledMaps_.begin(), enabledMaps_.end(), map) == enabledMaps_.end()) continue;
     map->Update(devices_, fromInput, frame_);
   }

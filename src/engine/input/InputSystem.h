@@ -37,6 +37,7 @@ class InputSystem {
 
   InputDevices devices_;
   std::vector<InputActionMap*> enabledMaps_;
+  std::vector<InputActionMap*> snapshot_;  // reused by UpdateMaps, which never nests
   uint64_t frame_ = 0;
   bool touchScreen_ = false;
 };

@@ -81,6 +81,7 @@ class Collider2D : public Behaviour {
   b2Body* holder_ = nullptr;   // own static body when there is no Rigidbody2D
   std::vector<b2Fixture*> fixtures_;
   std::vector<physics_detail::ShapeDesc> shapes_;
+  physics_detail::Affine builtAffine_;  // where the shapes_ were built on the body
   uint64_t cachedVersion_ = 0;
   int cachedLayer_ = -1;
   std::string lastError_;

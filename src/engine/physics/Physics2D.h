@@ -23,6 +23,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 #include "engine/core/Math.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
@@ -43,7 +45,7 @@ struct Collision2D {
   Rigidbody2D* rigidbody = nullptr;       // the other collider's body, null when static
   Rigidbody2D* otherRigidbody = nullptr;  // the receiver's body
   Vec2 relativeVelocity;                  // other body's velocity minus the receiver's, at first touch
-  std::vector<ContactPoint2D> contacts;   // at first touch; empty on Exit
+  std::vector<ContactPoint2D, PoolAllocator<ContactPoint2D>> contacts;  // at first touch; empty on Exit
   Transform* transform() const { return gameObject ? gameObject->transform : nullptr; }
 };
 
@@ -66,6 +68,9 @@ class Physics2D {
   static inline bool queriesStartInColliders = true;
 
   static std::vector<Collider2D*> OverlapCircleAll(Vec2 centre, float radius, int layerMask = AllLayers);
+  // The same into a caller's list, which keeps its room between calls (queries made every step).
+  static void OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& results,
+                               int layerMask = AllLayers);
   static Collider2D* OverlapCircle(Vec2 centre, float radius, int layerMask = AllLayers);
   static std::vector<Collider2D*> OverlapBoxAll(Vec2 centre, Vec2 size, float angleDeg,
                                                 int layerMask = AllLayers);

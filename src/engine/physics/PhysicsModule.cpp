@@ -351,14 +351,26 @@ void PhysicsModule::ResolveOwner(Collider2D* c) {
   RebuildCollider(c);
 }
 
+namespace {
+bool SameAffine(const physics_detail::Affine& x, const physics_detail::Affine& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+}  // namespace
+
 void PhysicsModule::RebuildCollider(Collider2D* c) {
   if (!c->live_ || !c->body_) return;
   Pose pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
+  bool ok = Finite(pose.p, pose.angle);
+  const physics_detail::Affine affine = ok ? RelativeAffine(c->transform, pose) : physics_detail::Affine{};
+  // The shapes follow from the collider's own values (whose setters clear shapes_) and where it
+  // sits on its body: when that has not moved, they are the ones built last time.
+  if (ok && !c->shapes_.empty() && !c->fixtures_.empty() && c->lastError_.empty() &&
+      SameAffine(affine, c->builtAffine_))
+    return;
   std::vector<ShapeDesc> shapes;
   std::string error;
-  bool ok = Finite(pose.p, pose.angle);
   if (!ok) error = "the position is not a finite number";
-  if (ok) ok = c->BuildShapes(RelativeAffine(c->transform, pose), shapes, error);
+  if (ok) ok = c->BuildShapes(affine, shapes, error);
   if (ok) {
     for (const ShapeDesc& s : shapes) {
       for (Vec2 p : s.points)
@@ -374,6 +386,7 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
     shapes.clear();
   } else {
     c->lastError_.clear();
+    c->builtAffine_ = affine;
     if (shapes == c->shapes_ && !c->fixtures_.empty()) return;
   }
   for (b2Fixture* f : c->fixtures_) c->body_->DestroyFixture(f);
@@ -468,9 +481,8 @@ void PhysicsModule::Step() {
     rb->stepToAngle_ = rb->body_->GetAngle();
     rb->hasStepPoses_ = true;
   }
-  std::vector<TriggerPair> current;
-  FindTriggerPairs(current);
-  DeliverTriggers(current);
+  FindTriggerPairs(scratchCurrent_);
+  DeliverTriggers(scratchCurrent_);
   DeliverContacts();
 }
 
@@ -486,10 +498,16 @@ void PhysicsModule::WriteBack() {
     if (rb->transform->Parent()) nested = true;
   }
   // Parents first, so a child's local pose is taken against its parent's new pose.
-  if (nested)
-    std::stable_sort(scratchBodies_.begin(), scratchBodies_.end(), [](Rigidbody2D* a, Rigidbody2D* b) {
-      return Depth(a->transform) < Depth(b->transform);
-    });
+  // Stable and in place (std::stable_sort takes a heap buffer): an insertion sort on depths taken
+  // once; the moving bodies of a step are few.
+  if (nested) {
+    scratchDepths_.clear();
+    for (Rigidbody2D* rb : scratchBodies_) scratchDepths_.push_back({Depth(rb->transform), rb});
+    for (size_t i = 1; i < scratchDepths_.size(); ++i)
+      for (size_t j = i; j > 0 && scratchDepths_[j].first < scratchDepths_[j - 1].first; --j)
+        std::swap(scratchDepths_[j], scratchDepths_[j - 1]);
+    for (size_t i = 0; i < scratchDepths_.size(); ++i) scratchBodies_[i] = scratchDepths_[i].second;
+  }
   for (Rigidbody2D* rb : scratchBodies_) {
     b2Body* b = rb->body_;
     const b2Vec2& p = b->GetPosition();
@@ -515,7 +533,7 @@ struct TriggerQuery final : b2QueryCallback {
   Collider2D* self = nullptr;
   b2Fixture* fixture = nullptr;
   int32 child = 0;
-  std::vector<std::pair<uint64_t, std::pair<Collider2D*, Collider2D*>>>* out = nullptr;
+  std::vector<std::pair<Collider2D*, Collider2D*>>* out = nullptr;
   bool ReportFixture(b2Fixture* g) override {
     Collider2D* other = ColliderOf(g);
     if (!other || other == self || other->IsDestroyPending()) return true;
@@ -530,7 +548,7 @@ struct TriggerQuery final : b2QueryCallback {
     const b2Shape* sb = g->GetShape();
     for (int32 i = 0; i < sb->GetChildCount(); ++i)
       if (b2TestOverlap(sa, child, sb, i, ba->GetTransform(), bb->GetTransform())) {
-        out->push_back({0, {self, other}});
+        out->push_back({self, other});
         break;
       }
     return true;
@@ -539,7 +557,9 @@ struct TriggerQuery final : b2QueryCallback {
 }  // namespace
 
 void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
-  std::vector<std::pair<uint64_t, std::pair<Collider2D*, Collider2D*>>> found;
+  out.clear();
+  std::vector<std::pair<Collider2D*, Collider2D*>>& found = scratchFound_;
+  found.clear();
   TriggerQuery q;
   q.module = this;
   q.out = &found;
@@ -557,9 +577,7 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
       }
     }
   }
-  out.reserve(found.size());
-  for (auto& [unused, pr] : found) {
-    (void)unused;
+  for (auto& pr : found) {
     Collider2D* a = pr.first;
     Collider2D* b = pr.second;
     if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
@@ -586,6 +604,23 @@ PhysicsModule::TriggerPair* PhysicsModule::FindTrigger(Key k) {
   return &*it;
 }
 
+// A recipient list of the pool for the length of one delivery.
+class PhysicsModule::RecipientList {
+ public:
+  explicit RecipientList(PhysicsModule& m) : module_(m) {
+    if (m.recipientDepth_ == m.recipientLists_.size()) m.recipientLists_.emplace_back();
+    list_ = &m.recipientLists_[m.recipientDepth_++];
+  }
+  ~RecipientList() { --module_.recipientDepth_; }
+  RecipientList(const RecipientList&) = delete;
+  RecipientList& operator=(const RecipientList&) = delete;
+  std::vector<Component*>& operator*() { return *list_; }
+
+ private:
+  PhysicsModule& module_;
+  std::vector<Component*>* list_;
+};
+
 namespace {
 // Components that receive the calls of a collider: its object's and, when its body sits on an
 // ancestor, that object's too.
@@ -605,7 +640,8 @@ bool Receives(const Component* c) {
 }  // namespace
 
 void PhysicsModule::SendTrigger(TriggerEvent event, Collider2D* self, Collider2D* other) {
-  std::vector<Component*> list;
+  RecipientList pooled(*this);
+  std::vector<Component*>& list = *pooled;
   Recipients(self, list);
   for (Component* c : list) {
     if (!Receives(c)) continue;
@@ -624,7 +660,8 @@ void PhysicsModule::SendTrigger(TriggerEvent event, Collider2D* self, Collider2D
 }
 
 void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
-  std::vector<TriggerPair> exits;
+  std::vector<TriggerPair>& exits = scratchExits_;
+  exits.clear();
   {
     size_t i = 0, j = 0;
     while (i < triggers_.size() || j < current.size()) {
@@ -643,10 +680,12 @@ void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
       }
     }
   }
-  triggers_ = std::move(current);
+  // `current` keeps its room for the next step.
+  std::swap(triggers_, current);
+  current.clear();
   for (TriggerPair& p : exits) SendTriggerExit(p);
-  std::vector<Key> keys;
-  keys.reserve(triggers_.size());
+  std::vector<Key>& keys = scratchKeys_;
+  keys.clear();
   for (const TriggerPair& p : triggers_) keys.push_back({p.a, p.b});
   for (const Key& k : keys) {
     TriggerPair* p = FindTrigger(k);
@@ -763,7 +802,8 @@ void PhysicsModule::SendCollision(bool enter, Collider2D* self, Collider2D* othe
   if (enter)
     for (const ContactPoint2D& cp : p.points)
       col.contacts.push_back({cp.point, selfIsA ? -cp.normal : cp.normal});
-  std::vector<Component*> list;
+  RecipientList pooled(*this);
+  std::vector<Component*>& list = *pooled;
   Recipients(self, list);
   for (Component* c : list) {
     if (!Receives(c)) continue;
@@ -776,12 +816,16 @@ void PhysicsModule::SendCollision(bool enter, Collider2D* self, Collider2D* othe
 
 void PhysicsModule::DeliverContacts() {
   if (contactChanges_.empty()) return;
-  std::vector<Key> changes = std::move(contactChanges_);
-  contactChanges_.clear();
+  // The lists are kept buffers; handlers may add changes, which wait for the next step.
+  std::vector<Key>& changes = scratchChanges_;
+  changes.clear();
+  std::swap(changes, contactChanges_);
   std::sort(changes.begin(), changes.end());
   changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
-  std::vector<ContactPair> exits;
-  std::vector<Key> enters;
+  std::vector<ContactPair>& exits = scratchContactExits_;
+  exits.clear();
+  std::vector<Key>& enters = scratchEnters_;
+  enters.clear();
   for (const Key& k : changes) {
     auto it = contacts_.find(k);
     if (it == contacts_.end()) continue;

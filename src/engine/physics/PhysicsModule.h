@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,8 +85,8 @@ class PhysicsModule : public EngineModule {
     Ref<Collider2D> ca, cb;
     int touching = 0;
     bool enteredA = false, enteredB = false;
-    Vec2 relativeVelocity;               // b's minus a's
-    std::vector<ContactPoint2D> points;  // normals point from a toward b
+    Vec2 relativeVelocity;                                              // b's minus a's
+    std::vector<ContactPoint2D, PoolAllocator<ContactPoint2D>> points;  // normals point from a toward b
   };
   using Key = std::pair<uint64_t, uint64_t>;
 
@@ -113,9 +114,23 @@ class PhysicsModule : public EngineModule {
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
   std::vector<TriggerPair> triggers_;  // sorted by key
-  std::map<Key, ContactPair> contacts_;
+  std::map<Key, ContactPair, std::less<Key>, PoolAllocator<std::pair<const Key, ContactPair>>> contacts_;
   std::vector<Key> contactChanges_;
   std::vector<Rigidbody2D*> scratchBodies_;
+  std::vector<std::pair<int, Rigidbody2D*>> scratchDepths_;
+  // Buffers a step reuses so that a steady frame allocates nothing.
+  std::vector<std::pair<Collider2D*, Collider2D*>> scratchFound_;
+  std::vector<TriggerPair> scratchCurrent_;
+  std::vector<TriggerPair> scratchExits_;
+  std::vector<Key> scratchKeys_;
+  std::vector<Key> scratchChanges_;
+  std::vector<ContactPair> scratchContactExits_;
+  std::vector<Key> scratchEnters_;
+  // Recipient lists, one per nesting depth: a handler may start another delivery (by destroying
+  // an object, say) while its own list is being walked. A deque keeps the outer lists in place.
+  std::deque<std::vector<Component*>> recipientLists_;
+  size_t recipientDepth_ = 0;
+  class RecipientList;
   bool stepping_ = false;
 };
 

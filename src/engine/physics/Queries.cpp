@@ -23,10 +23,10 @@ bool Passes(const Collider2D* c, int layerMask) {
 }
 
 // Colliders whose shapes overlap `shape` placed at `xf`, in creation order.
-std::vector<Collider2D*> Overlap(const b2Shape& shape, const b2Transform& xf, int layerMask) {
-  std::vector<Collider2D*> out;
+void OverlapInto(const b2Shape& shape, const b2Transform& xf, int layerMask, std::vector<Collider2D*>& out) {
+  out.clear();
   PhysicsModule* m = PhysicsModule::Current();
-  if (!m) return out;
+  if (!m) return;
   m->SyncTransforms();
   struct Query final : b2QueryCallback {
     const b2Shape* shape;
@@ -54,10 +54,32 @@ std::vector<Collider2D*> Overlap(const b2Shape& shape, const b2Transform& xf, in
   std::sort(out.begin(), out.end(),
             [](Collider2D* a, Collider2D* b) { return a->InstanceId() < b->InstanceId(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+std::vector<Collider2D*> Overlap(const b2Shape& shape, const b2Transform& xf, int layerMask) {
+  std::vector<Collider2D*> out;
+  OverlapInto(shape, xf, layerMask, out);
   return out;
 }
 
 }  // namespace
+
+void Physics2D::OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& results,
+                                 int layerMask) {
+  if (!Finite(centre, radius) || radius < 0) {
+    results.clear();
+    return;
+  }
+  if (radius == 0) {
+    results = OverlapPointAll(centre, layerMask);
+    return;
+  }
+  b2CircleShape circle;
+  circle.m_radius = radius;
+  b2Transform xf;
+  xf.Set({centre.x, centre.y}, 0);
+  OverlapInto(circle, xf, layerMask, results);
+}
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 centre, float radius, int layerMask) {
   if (!Finite(centre, radius) || radius < 0) return {};

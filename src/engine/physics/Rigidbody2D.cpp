@@ -32,9 +32,8 @@ Rigidbody2D::~Rigidbody2D() {
     if (PhysicsModule* m = PhysicsModule::Current()) m->RemoveBody(this);
 }
 
-bool Rigidbody2D::Check(bool ok, const char* field, const std::string& what) const {
-  if (!ok) Log::Error(PhysicsModule::Where(this) + ": " + field + " " + what);
-  return ok;
+void Rigidbody2D::Refuse(const char* field, const std::string& what) const {
+  Log::Error(PhysicsModule::Where(this) + ": " + field + " " + what);
 }
 
 void Rigidbody2D::OnEnable() {
@@ -57,8 +56,9 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 }
 
 void Rigidbody2D::SetMass(float mass) {
-  if (!Check(std::isfinite(mass) && mass > 0, "mass",
-             "must be a number above 0, got " + NumberText(mass) + "; it stays " + NumberText(mass_)))
+  if (!Check(std::isfinite(mass) && mass > 0, "mass", [&] {
+        return "must be a number above 0, got " + NumberText(mass) + "; it stays " + NumberText(mass_);
+      }))
     return;
   mass_ = mass;
   ApplyMass();
@@ -93,7 +93,8 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
-  if (!Check(std::isfinite(scale), "gravityScale", "must be a finite number, got " + NumberText(scale)))
+  if (!Check(std::isfinite(scale), "gravityScale",
+             [&] { return "must be a finite number, got " + NumberText(scale); }))
     return;
   gravityScale_ = scale;
   if (body_) {
@@ -104,7 +105,7 @@ void Rigidbody2D::SetGravityScale(float scale) {
 
 void Rigidbody2D::SetDrag(float drag) {
   if (!Check(std::isfinite(drag) && drag >= 0, "drag",
-             "must be a number of 0 or more, got " + NumberText(drag)))
+             [&] { return "must be a number of 0 or more, got " + NumberText(drag); }))
     return;
   drag_ = drag;
   if (body_) body_->SetLinearDamping(drag);
@@ -112,7 +113,7 @@ void Rigidbody2D::SetDrag(float drag) {
 
 void Rigidbody2D::SetAngularDrag(float drag) {
   if (!Check(std::isfinite(drag) && drag >= 0, "angularDrag",
-             "must be a number of 0 or more, got " + NumberText(drag)))
+             [&] { return "must be a number of 0 or more, got " + NumberText(drag); }))
     return;
   angularDrag_ = drag;
   if (body_) body_->SetAngularDamping(drag);
@@ -124,7 +125,7 @@ Vec2 Rigidbody2D::Velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-  if (!Check(Finite(v), "velocity", "must be finite, got " + VectorText(v))) return;
+  if (!Check(Finite(v), "velocity", [&] { return "must be finite, got " + VectorText(v); })) return;
   velocity_ = v;
   if (body_) body_->SetLinearVelocity({v.x, v.y});
 }
@@ -135,7 +136,8 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float deg) {
-  if (!Check(std::isfinite(deg), "angularVelocity", "must be finite, got " + NumberText(deg))) return;
+  if (!Check(std::isfinite(deg), "angularVelocity", [&] { return "must be finite, got " + NumberText(deg); }))
+    return;
   angularVelocity_ = deg;
   if (body_ && !freezeRotation_) body_->SetAngularVelocity(deg * Mathf::Deg2Rad);
 }
@@ -165,7 +167,7 @@ Vec2 Rigidbody2D::Position() const {
 }
 
 void Rigidbody2D::SetPosition(Vec2 p) {
-  if (!Check(Finite(p), "position", "must be finite, got " + VectorText(p))) return;
+  if (!Check(Finite(p), "position", [&] { return "must be finite, got " + VectorText(p); })) return;
   transform->SetPosition({p.x, p.y, transform->Position().z});
   if (!body_) return;
   body_->SetTransform({p.x, p.y}, body_->GetAngle());
@@ -181,7 +183,8 @@ float Rigidbody2D::Rotation() const {
 }
 
 void Rigidbody2D::SetRotation(float deg) {
-  if (!Check(std::isfinite(deg), "rotation", "must be finite, got " + NumberText(deg))) return;
+  if (!Check(std::isfinite(deg), "rotation", [&] { return "must be finite, got " + NumberText(deg); }))
+    return;
   transform->SetRotation(Quat::Euler(0, 0, deg));
   if (!body_) return;
   body_->SetTransform(body_->GetPosition(), deg * Mathf::Deg2Rad);
@@ -204,7 +207,8 @@ void Rigidbody2D::WakeUp() {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-  if (!Check(Finite(force), "AddForce", "needs a finite force, got " + VectorText(force))) return;
+  if (!Check(Finite(force), "AddForce", [&] { return "needs a finite force, got " + VectorText(force); }))
+    return;
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
   if (mode == ForceMode2D::Force)
     body_->ApplyForceToCenter({force.x, force.y}, true);
@@ -213,12 +217,15 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque) {
-  if (!Check(std::isfinite(torque), "AddTorque", "needs a finite torque, got " + NumberText(torque))) return;
+  if (!Check(std::isfinite(torque), "AddTorque",
+             [&] { return "needs a finite torque, got " + NumberText(torque); }))
+    return;
   if (body_ && body_->GetType() == b2_dynamicBody) body_->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::MovePosition(Vec2 p) {
-  if (!Check(Finite(p), "MovePosition", "needs a finite position, got " + VectorText(p))) return;
+  if (!Check(Finite(p), "MovePosition", [&] { return "needs a finite position, got " + VectorText(p); }))
+    return;
   if (bodyType_ == RigidbodyType2D::Static) return;
   hasMove_ = true;
   moveTarget_ = p;

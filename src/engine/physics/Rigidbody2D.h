@@ -70,7 +70,13 @@ class Rigidbody2D : public Component {
  private:
   friend class PhysicsModule;
   friend class Collider2D;
-  bool Check(bool ok, const char* field, const std::string& what) const;
+  // The message is built only when the check fails: setters run every frame.
+  template <class Message>
+  bool Check(bool ok, const char* field, Message&& what) const {
+    if (!ok) Refuse(field, std::string(what()));
+    return ok;
+  }
+  void Refuse(const char* field, const std::string& what) const;
   void ApplyMass();
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

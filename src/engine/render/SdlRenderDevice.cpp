@@ -139,7 +139,12 @@ TexturePtr SdlRenderDevice::LoadTexture(const std::string& path) {
     Log::Error("no image at " + path);
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  std::string bytes, why;
+  if (!Files::ReadText(file, bytes, FileLimits::kMediaBytes, &why)) {
+    Log::Error("the image " + file + " " + why);
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) {
     Log::Error("cannot read the image " + file + ": " + IMG_GetError());
     return nullptr;

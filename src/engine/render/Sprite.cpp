@@ -17,7 +17,12 @@ namespace {
 // Decodes an image file to straight RGBA rows without padding.
 bool DecodeImage(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba,
                  std::string& error) {
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  std::string bytes, why;
+  if (!Files::ReadText(file, bytes, FileLimits::kMediaBytes, &why)) {
+    error = "the image " + file + " " + why;
+    return false;
+  }
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) {
     error = "cannot read the image " + file + ": " + IMG_GetError();
     return false;
@@ -41,6 +46,7 @@ bool DecodeImage(const std::string& file, int& width, int& height, std::vector<u
 // The size of a PNG from its header, without decoding it; false for anything else.
 bool PngSize(const std::string& file, int& width, int& height) {
   uint8_t head[24];
+  if (!Files::IsReadableRegularFile(file, FileLimits::kMediaBytes)) return false;
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) return false;
   size_t got = SDL_RWread(rw, head, 1, sizeof head);

@@ -239,20 +239,20 @@ Selectable* Selectable::FindSelectable(Vec2 dir) const {
   Vec2 from = Center(own) + Vec2{dir.x * own.width * 0.5f, dir.y * own.height * 0.5f};
   Selectable* best = nullptr;
   float bestScore = 0;
-  for (Selectable* s : es->Selectables()) {
-    if (s == this || s->navigation == NavigationMode::None || !s->IsInteractable()) continue;
+  es->ForEachSelectable([&](Selectable* s) {
+    if (s == this || s->navigation == NavigationMode::None || !s->IsInteractable()) return;
     RectTransform* srt = s->GetComponent<RectTransform>();
-    if (!srt) continue;
+    if (!srt) return;
     Vec2 v = Center(srt->CanvasRect()) - from;
     float dot = Vec2::Dot(dir, v);
-    if (dot <= 0) continue;
+    if (dot <= 0) return;
     // Favours what lies straight ahead and near.
     float score = dot / std::max(v.SqrMagnitude(), 1e-6f);
     if (score > bestScore) {
       bestScore = score;
       best = s;
     }
-  }
+  });
   return best;
 }
 

@@ -247,9 +247,9 @@ void EventSystem::Move(MoveDirection d) {
     }
     Selectable* best = nullptr;
     Vec2 bestPos;
-    for (Selectable* s : Selectables()) {
+    ForEachSelectable([&](Selectable* s) {
       RectTransform* rt = s->GetComponent<RectTransform>();
-      if (!rt || s->navigation == NavigationMode::None || !s->IsInteractable()) continue;
+      if (!rt || s->navigation == NavigationMode::None || !s->IsInteractable()) return;
       Rect r = rt->CanvasRect();
       Vec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
       // Top first, then left.
@@ -257,7 +257,7 @@ void EventSystem::Move(MoveDirection d) {
         best = s;
         bestPos = c;
       }
-    }
+    });
     if (best) SetSelected(best->gameObject);
     return;
   }
@@ -573,7 +573,11 @@ void EventSystem::ProcessEvents(const std::vector<PlatformEvent>& events) {
 }
 
 void EventSystem::LateUpdate() {
-  for (Selectable* s : Selectables()) {
+  // Every frame: the live list goes into a kept buffer rather than a new one.
+  lateList_.clear();
+  for (auto& r : selectables_)
+    if (Selectable* s = r.Get(); s && s->IsActiveAndEnabled()) lateList_.push_back(s);
+  for (Selectable* s : lateList_) {
     if (auto* slider = dynamic_cast<Slider*>(s)) slider->UpdateVisuals();
     if (auto* bar = dynamic_cast<Scrollbar*>(s)) bar->UpdateVisuals();
     s->ApplyState();

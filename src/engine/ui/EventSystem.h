@@ -51,6 +51,12 @@ class EventSystem {
   std::vector<Canvas*> RootCanvases() const;
   std::vector<UiDrawItem> DrawList(Canvas& canvas) const;
   std::vector<Selectable*> Selectables() const;
+  // The same without a list, for loops that change nothing (navigation runs on every held move).
+  template <class Visit>
+  void ForEachSelectable(Visit&& visit) const {
+    for (auto& r : selectables_)
+      if (Selectable* s = r.Get(); s && s->IsActiveAndEnabled()) visit(s);
+  }
 
   // The platform events of a frame: pointers, keys, pads, the runner's "click PATH".
   void ProcessEvents(const std::vector<PlatformEvent>& events);
@@ -100,6 +106,7 @@ class EventSystem {
   std::map<int, PointerEventData> pointers_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<Selectable>> selectables_;
+  std::vector<Selectable*> lateList_;  // LateUpdate's buffer
   Vec2 screen_{1280, 720};
   int64_t frame_ = 0;
   int64_t submitFrame_ = -1;
@@ -147,18 +154,27 @@ bool AcceptsDrag(Component* c);
 template <typename I, typename F>
 bool Execute(GameObject* go, F&& call) {
   if (!go || !go->ActiveInHierarchy()) return false;
-  std::vector<Ref<Component>> handlers;
+  // Handlers are gathered first (a call may add or remove components); the first few in place,
+  // since events such as a held move come every frame.
+  constexpr size_t kInline = 8;
+  Ref<Component> first[kInline];
+  size_t count = 0;
+  std::vector<Ref<Component>> more;
   for (auto& c : go->Components()) {
     if (!c->IsActiveAndEnabled() || !dynamic_cast<I*>(c.get())) continue;
     if constexpr (std::is_same_v<I, IBeginDragHandler> || std::is_same_v<I, IDragHandler> ||
                   std::is_same_v<I, IEndDragHandler> || std::is_same_v<I, IInitializePotentialDragHandler>) {
       if (!detail::AcceptsDrag(c.get())) continue;
     }
-    handlers.push_back(c.get());
+    if (count < kInline)
+      first[count] = c.get();
+    else
+      more.push_back(c.get());
+    ++count;
   }
-  for (auto& h : handlers)
-    if (Component* c = h.Get()) call(*dynamic_cast<I*>(c));
-  return !handlers.empty();
+  for (size_t i = 0; i < count; ++i)
+    if (Component* c = (i < kInline ? first[i] : more[i - kInline]).Get()) call(*dynamic_cast<I*>(c));
+  return count > 0;
 }
 
 template <typename I>

@@ -207,10 +207,10 @@ void CharacterController2D::Update() {
 
 void CharacterController2D::CheckForLand() {
   Vec3 p = transform->Position();
-  auto found = Physics2D::OverlapCircleAll({p.x, p.y + circleOffset}, circleRadius, model->m_WhatIsGround);
-  colliders.assign(found.begin(), found.end());
+  Physics2D::OverlapCircleAll({p.x, p.y + circleOffset}, circleRadius, groundHits_, model->m_WhatIsGround);
+  colliders.assign(groundHits_.begin(), groundHits_.end());
   int count = 0;
-  for (Collider2D* c : found)
+  for (Collider2D* c : groundHits_)
     if (c->gameObject != gameObject && !NotGround(c->gameObject->tag)) ++count;
   model->m_Grounded = isGrounded = count > 0;
 }

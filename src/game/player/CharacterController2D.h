@@ -26,6 +26,7 @@ class CharacterController2D : public vw::Behaviour {
   vw::Ref<AudioManager> audioManager;
   vw::Ref<PlayerModel> model;
   std::vector<ColliderRef> colliders;
+  std::vector<vw::Collider2D*> groundHits_;  // the ground query's buffer, kept between steps
   vw::Ref<GameController> gameController;
   vw::Ref<vw::Transform> pushableObject;
   bool DontSwing = false;

@@ -129,6 +129,7 @@ void PlayerMovement::Update() {
     else
       pause->onOpen();
   }
+  CarryWithDeviceAction(action, f.Action);
   // 5, 6
   m->VerticalSpeed = 0;
   m->VerticalMove = 0;
@@ -222,6 +223,20 @@ void PlayerMovement::Update() {
   }
   // 17
   if (!(m->m_Grounded && !controller->noMove)) PlaySound("Walking", false);
+}
+
+// The on-screen action button picks a carriable object up on its press and drops it on its
+// release; the keyboard and gamepad action would otherwise never carry at all, leaving a desktop
+// player stuck wherever a level asks for it. The device button does the same, and a drop waits
+// until neither button is held.
+void PlayerMovement::CarryWithDeviceAction(bool action, bool screenAction) {
+  PlayerModel* m = Model();
+  bool pressed = action && !deviceActionHeld, released = !action && deviceActionHeld;
+  deviceActionHeld = action;
+  if (pressed && m->isInsidePushableAttached && !m->isCarryInsidePushable)
+    controller->StartCarryInsidePushable();
+  else if (released && m->isCarryInsidePushable && !screenAction)
+    controller->StopCarryInsidePushable();
 }
 
 void PlayerMovement::FixedUpdate() {

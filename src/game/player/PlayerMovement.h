@@ -55,4 +55,9 @@ class PlayerMovement : public vw::Behaviour {
   PlayerModel* Model() const;
   void ResetJumpTimer();
   void RestoreLevelObjects(int level);
+  // Picks up and drops a carriable object on the device action's press and release.
+  void CarryWithDeviceAction(bool action, bool screenAction);
+
+  // The device action as it was last frame, to see its press and release.
+  bool deviceActionHeld = false;
 };
