@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,8 +54,9 @@ Outcome RunStorm(const std::string& script, int seed) {
       int frame = 0;
       std::string x;
       in >> frame >> x;
-      if (x == "-") break;  // the next level
+      if (x == "-") break;  // the next level, without her
       double now = std::stod(x);
+      if (last > -1e8 && std::abs(now - last) > 3) break;  // the next level, with her elsewhere
       if (now < last - 0.05) ++out.blownBack;
       last = now;
     }
