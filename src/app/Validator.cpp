@@ -54,10 +54,10 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-// The level number of a build-list entry, or -1 for the menus, the intro, the ending and stand-ins.
-int LevelNumberOf(int buildIndex, const std::string& scene) {
+// The level number of a build-list entry, or -1 for the menus, the intro and the ending.
+int LevelNumberOf(int buildIndex) {
   int level = buildIndex - kTune.firstLevelIndex;
-  if (level < 0 || level > kTune.lastLevelNumber || scene == "NotBuiltYet") return -1;
+  if (level < 0 || level > kTune.lastLevelNumber) return -1;
   return level;
 }
 
@@ -298,7 +298,7 @@ std::vector<std::string> ValidateScenes(Engine& engine, const std::vector<std::s
   std::set<std::string> loaded;
   for (const Target& t : list) {
     // A stand-in shared by many entries is loaded once.
-    int level = LevelNumberOf(t.buildIndex, t.scene);
+    int level = LevelNumberOf(t.buildIndex);
     if (level < 0 && !loaded.insert(t.scene).second) continue;
     Findings f{"content/scenes/" + t.scene + ".json", &findings};
     std::vector<std::string> errors;

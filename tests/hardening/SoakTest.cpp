@@ -59,8 +59,7 @@ std::vector<int> BuiltLevels() {
   EXPECT_TRUE(vw::ParseJsonText(text, project, error)) << error;
   std::vector<int> levels;
   const vw::Json& list = project["buildList"];
-  for (size_t i = 2; i < list.size() && i < 25; ++i)
-    if (list[i] != "NotBuiltYet") levels.push_back(static_cast<int>(i) - 2);
+  for (size_t i = 2; i < list.size() && i < 25; ++i) levels.push_back(static_cast<int>(i) - 2);
   return levels;
 }
 

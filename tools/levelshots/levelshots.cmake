@@ -1,6 +1,6 @@
 # Pictures of the levels for the level selection strip, taken at build time: one headless frame of
-# each built level, drawn without its UI, so a tab always shows its level as it is. Levels that are
-# not built yet get the generated placeholder picture.
+# each level, drawn without its UI, so a tab always shows its level as it is. A level whose picture
+# cannot be taken gets the generated placeholder picture.
 #   cmake -DEXE=veilwood -DCONTENT=content -DGENERATED=build/generated -DOUT=dir -DSTAMP=file -P levelshots.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${CONTENT}/project.json" project)
@@ -10,13 +10,13 @@ set(placeholder "${GENERATED}/sprites/menu_level_placeholder.png")
 set(data "${OUT}/.data")
 foreach(level RANGE 0 22)
   math(EXPR index "${level} + 2")
-  set(scene "NotBuiltYet")
+  set(scene "")
   if(index LESS count)
     string(JSON scene GET "${project}" buildList ${index})
   endif()
   set(picture "${OUT}/level${level}.png")
   file(REMOVE "${picture}")
-  if(NOT scene STREQUAL "NotBuiltYet")
+  if(NOT scene STREQUAL "")
     # Small and only one frame drawn: the whole strip costs well under a second per level.
     execute_process(
       COMMAND "${EXE}" --headless --level ${level} --frames 3 --size 384x216 --world-only
