@@ -28,8 +28,14 @@ struct LoadBenchTuning {
 };
 constexpr LoadBenchTuning kTuning;
 
-// The build list's levels: level N is scene N + 2.
+// The build list's levels: level N is scene N + 2; level 13 has no scene of its own yet.
 constexpr int kLevelCount = 23;
+constexpr int kMissingLevel = 13;
+
+void EveryLevel(benchmark::internal::Benchmark* b) {
+  for (int level = 0; level < kLevelCount; ++level)
+    if (level != kMissingLevel) b->Arg(level);
+}
 
 // Settings and progress go to a scratch folder, never to the player's own.
 void UseScratchData() {
@@ -100,7 +106,7 @@ void BM_LevelLoad(benchmark::State& state) {
       break;
     }
 }
-BENCHMARK(BM_LevelLoad)->DenseRange(0, kLevelCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Apply(EveryLevel)->Unit(benchmark::kMillisecond);
 
 // One frame of a level she stands in, once its story screen is closed and it has played a second.
 void BM_SteadyFrame(benchmark::State& state) {
@@ -122,7 +128,7 @@ void BM_SteadyFrame(benchmark::State& state) {
   if (References::paused) state.SkipWithError("the story screen stayed up");
   for (auto _ : state) engine->RunFrame(kTuning.dt);
 }
-BENCHMARK(BM_SteadyFrame)->DenseRange(0, kLevelCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrame)->Apply(EveryLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
