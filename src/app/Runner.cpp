@@ -410,6 +410,8 @@ int RunMain(int argc, char** argv) {
   }
   {
     Engine engine(config);
+    // Nobody sees the frames that open a headless level either: drawing them would be most of its load.
+    if (RenderModule* render = RenderModule::Get(); render && o.headless) render->SetDrawing(false);
     if (!LoadFirstScene(engine, o)) {
       status = kExitRejected;
     } else if (o.headless) {

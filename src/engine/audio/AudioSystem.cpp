@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kInitialChannels = 16;
 
+// The mixer's output. Every clip the game ships is mono and nothing is panned, so a mono mix sounds
+// the same as a stereo one while each decoded clip takes half the memory and half the conversion
+// time; effects are made at this rate and so load without any conversion at all.
+struct MixerFormat {
+  int frequency = 44100;   // samples a second
+  int channels = 1;        // mono
+  int chunkFrames = 1024;  // sample frames the device asks for at a time
+};
+constexpr MixerFormat kMixer;
+
 struct LengthResult {
   std::optional<double> seconds;
   std::string error;
@@ -161,7 +171,7 @@ bool AudioSystem::Init(bool silent) {
   sdlAudioInited_ = true;
   if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
     Log::Warning(std::string("audio: no OGG decoder: ") + Mix_GetError());
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(kMixer.frequency, MIX_DEFAULT_FORMAT, kMixer.channels, kMixer.chunkFrames) != 0) {
     Log::Warning(std::string("audio: no audio device, running silent: ") + Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

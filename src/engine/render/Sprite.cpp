@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 #include <map>
@@ -14,6 +15,51 @@
 namespace vw {
 
 namespace {
+// Whether a PNG carries a chunk that could make libpng's simple reader change its values (gamma,
+// chromaticities, an ICC profile, significant bits, a transparent colour): those come before the
+// first image data chunk. An sRGB chunk alone changes nothing, as sRGB is what it reads to.
+bool HasColourChunks(const std::string& bytes) {
+  static const char* const kColourChunks[] = {"gAMA", "cHRM", "iCCP", "sBIT", "tRNS"};
+  for (size_t pos = 8; pos + 8 <= bytes.size();) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + pos);
+    const uint32_t length = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    const char* type = bytes.data() + pos + 4;
+    if (std::memcmp(type, "IDAT", 4) == 0) return false;
+    for (const char* c : kColourChunks)
+      if (std::memcmp(type, c, 4) == 0) return true;
+    if (length > bytes.size() - pos - 8) return true;  // let the careful path report it
+    pos += 12 + size_t(length);
+  }
+  return true;
+}
+
+// A PNG with no colour-space chunks decodes straight into the RGBA rows, without SDL's surface and
+// conversion copies. A PNG that names its gamma or colour space goes through SDL_image, which keeps
+// the stored values as they are, where libpng's simple reader would convert them.
+bool DecodePlainPng(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  const bool plain = (image.flags & PNG_IMAGE_FLAG_COLORSPACE_NOT_sRGB) == 0 && !HasColourChunks(bytes);
+  // Sixteen-bit samples are linear to the simple reader, which would convert them.
+  const bool linear = (image.format & PNG_FORMAT_FLAG_LINEAR) != 0;
+  if (!plain || linear || image.width == 0 || image.height == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgba = std::move(pixels);
+  return true;
+}
+
 // Decodes an image file to straight RGBA rows without padding.
 bool DecodeImage(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba,
                  std::string& error) {
@@ -22,6 +68,7 @@ bool DecodeImage(const std::string& file, int& width, int& height, std::vector<u
     error = "the image " + file + " " + why;
     return false;
   }
+  if (DecodePlainPng(bytes, width, height, rgba)) return true;
   SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) {
     error = "cannot read the image " + file + ": " + IMG_GetError();
