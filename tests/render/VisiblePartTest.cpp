@@ -145,3 +145,55 @@ INSTANTIATE_TEST_SUITE_P(Copies, VisiblePart, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
+
+namespace {
+
+// An opaque texture at full alpha is copied without blending; over a busy picture the bytes must be
+// those of the blended copy, and anything see-through must still blend.
+TEST(OpaqueCopies, LeaveTheBytesOfABlendedCopy) {
+  vw::DeviceOptions o;
+  o.width = 96;
+  o.height = 64;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  std::vector<uint8_t> ground = Noise(o.width, o.height, 3, false);
+  std::vector<uint8_t> solid = Noise(40, 30, 5, true), almost = solid;
+  almost[4 * 17 + 3] = 254;
+  vw::TexturePtr back = device->CreateTexture(ground.data(), o.width, o.height, o.width * 4);
+  vw::TexturePtr opaque = device->CreateTexture(solid.data(), 40, 30, 40 * 4);
+  vw::TexturePtr nearly = device->CreateTexture(almost.data(), 40, 30, 40 * 4);
+  ASSERT_TRUE(back && opaque && nearly);
+  EXPECT_TRUE(opaque->Opaque());
+  EXPECT_FALSE(nearly->Opaque());
+  EXPECT_FALSE(back->Opaque());
+  for (const vw::TexturePtr& tex : {opaque, nearly})
+    for (float alpha : {1.0f, 0.6f})
+      for (Rect dst : {Rect{10, 8, 40, 30}, Rect{5.5f, 3.2f, 70.3f, 41.7f}}) {
+        auto frame = [&](bool forceBlend) {
+          device->BeginFrame(Color{0, 0, 0, 1});
+          vw::DrawParams under;
+          under.destination = {0, 0, static_cast<float>(o.width), static_cast<float>(o.height)};
+          device->Draw(*back, under);
+          vw::DrawParams p;
+          p.destination = dst;
+          p.color = {0.9f, 0.7f, 1, alpha};
+          if (!forceBlend) {
+            device->Draw(*tex, p);
+          } else {
+            auto byte = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
+            SDL_SetTextureColorMod(tex->Handle(), byte(0.9f), byte(0.7f), 255);
+            SDL_SetTextureAlphaMod(tex->Handle(), byte(alpha));
+            SDL_SetTextureBlendMode(tex->Handle(), SDL_BLENDMODE_BLEND);
+            SDL_FRect f{dst.x, dst.y, dst.width, dst.height};
+            SDL_RenderCopyF(device->Renderer(), tex->Handle(), nullptr, &f);
+          }
+          std::vector<uint8_t> rgba;
+          int w = 0, h = 0;
+          EXPECT_TRUE(device->ReadPixels(rgba, w, h));
+          return rgba;
+        };
+        EXPECT_EQ(frame(false), frame(true)) << "alpha " << alpha << " at " << dst.x << "," << dst.y;
+      }
+}
+
+}  // namespace

@@ -134,7 +134,18 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<Texture>(t, width, height);
+  auto texture = std::make_shared<Texture>(t, width, height);
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y) {
+    const uint8_t* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
+    for (int x = 0; x < width; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  texture->SetOpaque(opaque);
+  return texture;
 }
 
 TexturePtr SdlRenderDevice::LoadTexture(const std::string& path) {
@@ -171,6 +182,12 @@ namespace {
 SDL_BlendMode ToSdl(BlendMode mode) {
   return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
+// An opaque texture at full alpha covers what is under it whether blended or not: copied, it
+// leaves the same pixels for less work.
+SDL_BlendMode BlendFor(const Texture& texture, BlendMode mode, Uint8 alpha) {
+  if (mode == BlendMode::Alpha && alpha == 255 && texture.Opaque()) return SDL_BLENDMODE_NONE;
+  return ToSdl(mode);
+}
 }  // namespace
 
 void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
@@ -178,7 +195,7 @@ void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   SDL_Texture* t = texture.Handle();
   SDL_SetTextureColorMod(t, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(p.color.a));
-  SDL_SetTextureBlendMode(t, ToSdl(p.blend));
+  SDL_SetTextureBlendMode(t, BlendFor(texture, p.blend, ToByte(p.color.a)));
   SDL_Rect src;
   const SDL_Rect* srcp = nullptr;
   if (p.source.width > 0 && p.source.height > 0) {
@@ -265,7 +282,9 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const SDL_Vertex* ver
     t = texture->Handle();
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, ToSdl(blend));
+    Uint8 alpha = 255;
+    for (int i = 0; i < vertexCount; ++i) alpha = std::min(alpha, vertices[i].color.a);
+    SDL_SetTextureBlendMode(t, BlendFor(*texture, blend, alpha));
   }
   SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
 }
