@@ -30,12 +30,16 @@ class Texture {
   int Height() const { return height_; }
   // False once the renderer that made it is gone (the handle must not be used then).
   bool Valid() const { return generation_ != 0 && generation_ == detail::LiveRendererGeneration(); }
+  // Every pixel fully opaque: drawn over the picture at full alpha it may skip blending.
+  bool Opaque() const { return opaque_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
 
  private:
   uint64_t generation_ = detail::LiveRendererGeneration();
   SDL_Texture* texture_;
   int width_;
   int height_;
+  bool opaque_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

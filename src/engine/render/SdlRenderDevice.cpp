@@ -9,6 +9,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/SoftStretch.h"
 
 namespace vw {
 
@@ -92,6 +93,7 @@ SdlRenderDevice::~SdlRenderDevice() {
   if (g_device == this) g_device = nullptr;
   if (g_liveGeneration == generation_) g_liveGeneration = 0;
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (visiblePart_) SDL_FreeSurface(visiblePart_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -114,7 +116,10 @@ int SdlRenderDevice::Height() const {
 TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) {
   if (!rgba || width <= 0 || height <= 0) return nullptr;
   Uint32 format = software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  // Software textures stream: to the software renderer that is the same surface, and it lets a
+  // stretched copy read the pixels it shows.
+  int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, format, access, width, height);
   if (!t) {
     Log::Error(std::string("cannot make a texture: ") + SDL_GetError());
     return nullptr;
@@ -129,7 +134,18 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<Texture>(t, width, height);
+  auto texture = std::make_shared<Texture>(t, width, height);
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y) {
+    const uint8_t* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
+    for (int x = 0; x < width; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  texture->SetOpaque(opaque);
+  return texture;
 }
 
 TexturePtr SdlRenderDevice::LoadTexture(const std::string& path) {
@@ -166,6 +182,12 @@ namespace {
 SDL_BlendMode ToSdl(BlendMode mode) {
   return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
+// An opaque texture at full alpha covers what is under it whether blended or not: copied, it
+// leaves the same pixels for less work.
+SDL_BlendMode BlendFor(const Texture& texture, BlendMode mode, Uint8 alpha) {
+  if (mode == BlendMode::Alpha && alpha == 255 && texture.Opaque()) return SDL_BLENDMODE_NONE;
+  return ToSdl(mode);
+}
 }  // namespace
 
 void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
@@ -173,7 +195,7 @@ void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   SDL_Texture* t = texture.Handle();
   SDL_SetTextureColorMod(t, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(p.color.a));
-  SDL_SetTextureBlendMode(t, ToSdl(p.blend));
+  SDL_SetTextureBlendMode(t, BlendFor(texture, p.blend, ToByte(p.color.a)));
   SDL_Rect src;
   const SDL_Rect* srcp = nullptr;
   if (p.source.width > 0 && p.source.height > 0) {
@@ -184,7 +206,61 @@ void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   SDL_FRect dst{p.destination.x, p.destination.y, p.destination.width, p.destination.height};
   SDL_FPoint centre{p.pivot.x * dst.w, p.pivot.y * dst.h};
   int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (flip == 0 && DrawVisiblePart(texture, srcp, dst, p.angleDegrees)) return;
   SDL_RenderCopyExF(renderer_, t, srcp, &dst, p.angleDegrees, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+/* A stretched copy that reaches past the surface: the software renderer would stretch the whole
+ * copy into a temporary first and then blend the part on the surface. This stretches only that part
+ * (SoftStretch reproduces SDL's filter bit for bit) and blends it with the same blitter, so the
+ * surface ends with the same bytes. Anything else (turned, mirrored, unscaled, clipped, wholly on
+ * the surface, or a size SDL refuses) is left to SDL. */
+bool SdlRenderDevice::DrawVisiblePart(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst,
+                                      double angle) {
+  if (!surface_ || static_cast<int>(angle / 360) != angle / 360 || SDL_RenderIsClipEnabled(renderer_))
+    return false;
+  SDL_Texture* t = texture.Handle();
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
+  SDL_Rect src{0, 0, texture.Width(), texture.Height()};
+  if (source && !SDL_IntersectRect(source, &src, &src)) return false;
+  // The software renderer's own rounding of the destination.
+  SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+             static_cast<int>(dst.h)};
+  const int kMaxStretch = 65535;  // pixels: SDL refuses to stretch to or from more
+  if (src.w < 2 || src.h < 2 || d.w < 1 || d.h < 1 || d.w > kMaxStretch || d.h > kMaxStretch) return false;
+  bool scaled = src.w != d.w || src.h != d.h;
+  bool past = d.x < 0 || d.y < 0 || d.x + d.w > surface_->w || d.y + d.h > surface_->h;
+  if (!scaled || !past) return false;
+  SDL_Rect whole{0, 0, surface_->w, surface_->h}, seen;
+  if (!SDL_IntersectRect(&d, &whole, &seen)) return true;
+  if (!visiblePart_) {
+    visiblePart_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, surface_->format->format);
+    if (!visiblePart_) return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_RenderFlush(renderer_);  // what was drawn before lies under this
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  const uint8_t* first =
+      static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(src.y) * pitch + src.x * 4;
+  SDL_Rect window{seen.x - d.x, seen.y - d.y, seen.w, seen.h};
+  StretchLinearWindow(first, pitch, src.w, src.h, d.w, d.h, window,
+                      static_cast<uint8_t*>(visiblePart_->pixels), visiblePart_->pitch,
+                      LinkedStretchKernel());
+  SDL_UnlockTexture(t);
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureColorMod(t, &r, &g, &b);
+  SDL_GetTextureAlphaMod(t, &a);
+  SDL_GetTextureBlendMode(t, &blend);
+  SDL_SetSurfaceColorMod(visiblePart_, r, g, b);
+  SDL_SetSurfaceAlphaMod(visiblePart_, a);
+  SDL_SetSurfaceBlendMode(visiblePart_, blend);
+  SDL_Rect part{0, 0, seen.w, seen.h};
+  SDL_SetClipRect(surface_, nullptr);
+  SDL_BlitSurface(visiblePart_, &part, surface_, &seen);
+  return true;
 }
 
 void SdlRenderDevice::FillRect(const Rect& r, Color c) {
@@ -206,7 +282,9 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const SDL_Vertex* ver
     t = texture->Handle();
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, ToSdl(blend));
+    Uint8 alpha = 255;
+    for (int i = 0; i < vertexCount; ++i) alpha = std::min(alpha, vertices[i].color.a);
+    SDL_SetTextureBlendMode(t, BlendFor(*texture, blend, alpha));
   }
   SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
 }

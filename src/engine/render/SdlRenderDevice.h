@@ -66,7 +66,10 @@ class SdlRenderDevice final : public RenderDevice {
   };
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the off-screen target
+  // Draws a stretched copy that reaches past the off-screen surface; false: left to SDL.
+  bool DrawVisiblePart(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst, double angle);
+  SDL_Surface* surface_ = nullptr;      // the off-screen target
+  SDL_Surface* visiblePart_ = nullptr;  // scratch for DrawVisiblePart, the surface's size
   bool software_ = false;
   bool videoInit_ = false;
   uint64_t generation_ = 0;

@@ -1,0 +1,120 @@
+#include "engine/render/SoftStretch.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vw {
+
+namespace {
+// SDL's fixed point: 16 fraction bits for positions, 7 for the filter weights.
+constexpr int kFracBits = 7;
+constexpr int kOne = 1 << kFracBits;
+constexpr int64_t kFpOne = int64_t{1} << 16;
+
+// Where a destination pixel samples along one axis: the first source pixel and the weight of the
+// next one. Pixels whose centre falls before the first source pixel or past the second last are
+// held at the edge, as SDL's padding does.
+struct Tap {
+  int index;
+  int frac;  // weight of index + 1, 0..kOne
+};
+
+struct Axis {
+  int step;
+  int64_t start;
+};
+
+Axis AxisOf(int srcN, int dstN) {
+  int step = static_cast<int>((static_cast<int64_t>(srcN) << 16) / dstN);
+  // The first destination centre (0.5) in source units, rounded as SDL does, less half a pixel.
+  int64_t x0 = kFpOne / 2;
+  int64_t hi = int64_t{step} * (x0 >> 16), lo = int64_t{step} * (x0 & 0xFFFF);
+  int64_t start = hi + ((lo + 0x8000) >> 16) - kFpOne / 2;
+  return {step, start};
+}
+
+Tap TapAt(const Axis& a, int srcN, int i) {
+  int64_t fp = a.start + int64_t{a.step} * i;
+  if (fp < 0) return {0, 0};
+  int index = static_cast<int>(static_cast<uint32_t>(fp) >> 16);
+  if (index > srcN - 2) return {srcN - 2, kOne};
+  return {index, static_cast<int>((static_cast<uint32_t>(fp) >> (16 - kFracBits)) & (kOne - 1))};
+}
+
+}  // namespace
+
+StretchKernel LinkedStretchKernel() {
+#if defined(__x86_64__) || defined(__i386__)
+  return SDL_HasSSE2() ? StretchKernel::Vector : StretchKernel::Scalar;
+#else
+  return StretchKernel::Scalar;
+#endif
+}
+
+/* Rows first, as SDL filters: each row of the window blends its two source rows once per source
+ * column it reads (an upscaled sky reads few), then every pixel blends two of those columns. The
+ * four channels ride in two 64-bit words, two 32-bit lanes each; no lane can carry into the next
+ * (a row blend is at most 255 * 128, a column blend at most 255 * 128 * 128). */
+namespace {
+constexpr uint64_t kLaneBytes = 0x000000FF000000FFull;
+
+inline uint32_t Load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+// Channels 0 and 2, and channels 1 and 3, each in a 32-bit lane.
+inline uint64_t Even(uint32_t p) {
+  return (p & 0xFFu) | (static_cast<uint64_t>((p >> 16) & 0xFFu) << 32);
+}
+inline uint64_t Odd(uint32_t p) {
+  return ((p >> 8) & 0xFFu) | (static_cast<uint64_t>(p >> 24) << 32);
+}
+}  // namespace
+
+void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
+                         const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel) {
+  if (window.w <= 0 || window.h <= 0) return;
+  Axis ax = AxisOf(srcW, dstW), ay = AxisOf(srcH, dstH);
+  // Every row samples the same columns; kept between calls, so steady frames do not allocate.
+  thread_local std::vector<Tap> columns;
+  thread_local std::vector<uint64_t> even, odd;
+  columns.resize(static_cast<size_t>(window.w));
+  for (int x = 0; x < window.w; ++x) columns[static_cast<size_t>(x)] = TapAt(ax, srcW, window.x + x);
+  const int first = columns.front().index, last = columns.back().index + 1;
+  even.resize(static_cast<size_t>(last - first + 1));
+  odd.resize(even.size());
+  for (int y = 0; y < window.h; ++y) {
+    Tap ty = TapAt(ay, srcH, window.y + y);
+    // Held rows read one source row twice, as SDL does.
+    bool held = ay.start + int64_t{ay.step} * (window.y + y) < 0 || ty.frac == kOne;
+    int row0 = ty.frac == kOne ? srcH - 1 : ty.index;
+    const uint8_t* r0 = src + static_cast<ptrdiff_t>(row0) * srcPitch;
+    const uint8_t* r1 = held ? r0 : r0 + srcPitch;
+    const uint64_t fh = held ? 0 : static_cast<uint64_t>(ty.frac), gh = kOne - fh;
+    for (int c = first; c <= last; ++c) {
+      uint32_t a = Load(r0 + c * 4), b = Load(r1 + c * 4);
+      uint64_t e = gh * Even(a) + fh * Even(b), o = gh * Odd(a) + fh * Odd(b);
+      if (kernel == StretchKernel::Scalar) {
+        e = (e >> kFracBits) & kLaneBytes;
+        o = (o >> kFracBits) & kLaneBytes;
+      }
+      even[static_cast<size_t>(c - first)] = e;
+      odd[static_cast<size_t>(c - first)] = o;
+    }
+    const int shift = kernel == StretchKernel::Vector ? 2 * kFracBits : kFracBits;
+    uint8_t* line = out + static_cast<ptrdiff_t>(y) * outPitch;
+    for (const Tap& tx : columns) {
+      size_t i = static_cast<size_t>(tx.index - first);
+      const uint64_t fw = static_cast<uint64_t>(tx.frac), gw = kOne - fw;
+      uint64_t e = ((gw * even[i] + fw * even[i + 1]) >> shift) & kLaneBytes;
+      uint64_t o = ((gw * odd[i] + fw * odd[i + 1]) >> shift) & kLaneBytes;
+      uint32_t px = static_cast<uint32_t>(e) | static_cast<uint32_t>(e >> 32) << 16 |
+                    static_cast<uint32_t>(o) << 8 | static_cast<uint32_t>(o >> 32) << 24;
+      std::memcpy(line, &px, 4);
+      line += 4;
+    }
+  }
+}
+
+}  // namespace vw
