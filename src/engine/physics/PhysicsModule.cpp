@@ -21,6 +21,10 @@ Collider2D* ColliderOf(b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
+bool IsSensorContact(b2Contact* c) {
+  return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+}
+
 class Filter final : public b2ContactFilter {
  public:
   explicit Filter(PhysicsModule& m) : m_(m) {}
@@ -185,8 +189,7 @@ void PhysicsModule::LoadCollisionMatrix() {
 }
 
 bool PhysicsModule::ShouldCollide(b2Fixture* a, b2Fixture* b) const {
-  // Trigger overlaps are found by the module itself, so sensors never make Box2D contacts.
-  if (a->IsSensor() || b->IsSensor()) return false;
+  // Sensor contacts only propose trigger pairs (see FindTriggerPairs); Box2D never solves them.
   Collider2D* ca = ColliderOf(a);
   Collider2D* cb = ColliderOf(b);
   if (!ca || !cb) return false;
@@ -527,30 +530,50 @@ void PhysicsModule::WriteBack() {
 
 // ---- triggers
 
+// Trigger pairs come from three places, which together see every overlap the contract asks for:
+// - Box2D's own contacts on sensor fixtures: it keeps one for every pair whose fattened boxes
+//   overlap, where at least one body is dynamic and no joint between them forbids contact;
+// - a box query around each fixture of a kinematic body, for its pairs with static and kinematic
+//   bodies, which Box2D never pairs;
+// - the fixtures of the two bodies of each joint that forbids contact.
+// Each candidate gets the same exact test, always from the trigger's side (the older one's when
+// both are triggers), so a pair's result does not depend on where it was found. Duplicates go
+// in the sort that follows, and the delivery order depends only on the sorted set.
+bool PhysicsModule::TriggerOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) const {
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b || a == b || (!a->isTrigger_ && !b->isTrigger_)) return false;
+  // The trigger side is `self`: the older of two triggers.
+  if (!a->isTrigger_ || (b->isTrigger_ && b->InstanceId() < a->InstanceId())) {
+    std::swap(a, b);
+    std::swap(fa, fb);
+    std::swap(ia, ib);
+  }
+  // A collider destroyed this frame leaves its pairs at the next step, while it still exists.
+  if (a->IsDestroyPending() || b->IsDestroyPending()) return false;
+  b2Body* ba = fa->GetBody();
+  b2Body* bb = fb->GetBody();
+  if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return false;
+  if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return false;
+  if (!LayersCollide(a->gameObject->layer, b->gameObject->layer)) return false;
+  return b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, ba->GetTransform(), bb->GetTransform());
+}
+
+void PhysicsModule::AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
+  if (!TriggerOverlap(fa, ia, fb, ib)) return;
+  scratchFound_.push_back({ColliderOf(fa), ColliderOf(fb)});
+}
+
 namespace {
-struct TriggerQuery final : b2QueryCallback {
-  const PhysicsModule* module = nullptr;
-  Collider2D* self = nullptr;
+// Fixtures near a kinematic body's fixture that sit on static or kinematic bodies.
+struct KinematicQuery final : b2QueryCallback {
   b2Fixture* fixture = nullptr;
   int32 child = 0;
-  std::vector<std::pair<Collider2D*, Collider2D*>>* out = nullptr;
+  std::vector<std::pair<b2Fixture*, int32>>* out = nullptr;
   bool ReportFixture(b2Fixture* g) override {
-    Collider2D* other = ColliderOf(g);
-    if (!other || other == self || other->IsDestroyPending()) return true;
-    b2Body* ba = fixture->GetBody();
-    b2Body* bb = g->GetBody();
-    if (ba == bb) return true;
-    if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return true;
-    // Two triggers: the pair is found from the older one's side.
-    if (other->IsTrigger() && other->InstanceId() < self->InstanceId()) return true;
-    if (!module->LayersCollide(self->gameObject->layer, other->gameObject->layer)) return true;
-    const b2Shape* sa = fixture->GetShape();
-    const b2Shape* sb = g->GetShape();
-    for (int32 i = 0; i < sb->GetChildCount(); ++i)
-      if (b2TestOverlap(sa, child, sb, i, ba->GetTransform(), bb->GetTransform())) {
-        out->push_back({self, other});
-        break;
-      }
+    if (g->GetBody()->GetType() == b2_dynamicBody || g->GetBody() == fixture->GetBody()) return true;
+    if (!fixture->IsSensor() && !g->IsSensor()) return true;
+    for (int32 i = 0; i < g->GetShape()->GetChildCount(); ++i) out->push_back({g, i});
     return true;
   }
 };
@@ -560,22 +583,37 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
   out.clear();
   std::vector<std::pair<Collider2D*, Collider2D*>>& found = scratchFound_;
   found.clear();
-  TriggerQuery q;
-  q.module = this;
-  q.out = &found;
-  for (Collider2D* c : colliders_) {
-    // A collider destroyed this frame leaves its pairs at the next step, while it still exists.
-    if (!c->isTrigger_ || c->fixtures_.empty() || !c->body_->IsEnabled() || c->IsDestroyPending()) continue;
-    q.self = c;
-    for (b2Fixture* f : c->fixtures_) {
+  for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+    b2Fixture* fa = c->GetFixtureA();
+    b2Fixture* fb = c->GetFixtureB();
+    if (fa->IsSensor() || fb->IsSensor())
+      AddTriggerCandidate(fa, c->GetChildIndexA(), fb, c->GetChildIndexB());
+  }
+  KinematicQuery q;
+  q.out = &scratchNear_;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* body = rb->body_;
+    if (!body || body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       q.fixture = f;
       for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
         q.child = i;
+        scratchNear_.clear();
         b2AABB box;
-        f->GetShape()->ComputeAABB(&box, c->body_->GetTransform(), i);
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), i);
         world_->QueryAABB(&q, box);
+        for (auto& [g, j] : scratchNear_) AddTriggerCandidate(f, i, g, j);
       }
     }
+  }
+  for (b2Joint* j = world_->GetJointList(); j; j = j->GetNext()) {
+    if (j->GetCollideConnected()) continue;
+    for (b2Fixture* fa = j->GetBodyA()->GetFixtureList(); fa; fa = fa->GetNext())
+      for (b2Fixture* fb = j->GetBodyB()->GetFixtureList(); fb; fb = fb->GetNext()) {
+        if (!fa->IsSensor() && !fb->IsSensor()) continue;
+        for (int32 ia = 0; ia < fa->GetShape()->GetChildCount(); ++ia)
+          for (int32 ib = 0; ib < fb->GetShape()->GetChildCount(); ++ib) AddTriggerCandidate(fa, ia, fb, ib);
+      }
   }
   for (auto& pr : found) {
     Collider2D* a = pr.first;
@@ -751,6 +789,7 @@ void PhysicsModule::ExitAllPairs(Collider2D* c) {
 // ---- contacts
 
 void PhysicsModule::BeginContact(b2Contact* contact) {
+  if (IsSensorContact(contact)) return;  // trigger pairs are found after the step
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b || a == b) return;
@@ -779,6 +818,7 @@ void PhysicsModule::BeginContact(b2Contact* contact) {
 }
 
 void PhysicsModule::EndContact(b2Contact* contact) {
+  if (IsSensorContact(contact)) return;
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b) return;

@@ -95,6 +95,8 @@ class PhysicsModule : public EngineModule {
   void SyncCollider(Collider2D* c);
   void WriteBack();
   void FindTriggerPairs(std::vector<TriggerPair>& out);
+  bool TriggerOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) const;
+  void AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib);
   void DeliverTriggers(std::vector<TriggerPair>& current);
   void DeliverContacts();
   TriggerPair* FindTrigger(Key k);
@@ -121,6 +123,7 @@ class PhysicsModule : public EngineModule {
   // Buffers a step reuses so that a steady frame allocates nothing.
   std::vector<std::pair<Collider2D*, Collider2D*>> scratchFound_;
   std::vector<TriggerPair> scratchCurrent_;
+  std::vector<std::pair<b2Fixture*, int32>> scratchNear_;
   std::vector<TriggerPair> scratchExits_;
   std::vector<Key> scratchKeys_;
   std::vector<Key> scratchChanges_;
