@@ -536,13 +536,14 @@ void PhysicsModule::WriteBack() {
 // - a box query around each fixture of a kinematic body, for its pairs with static and kinematic
 //   bodies, which Box2D never pairs;
 // - the fixtures of the two bodies of each joint that forbids contact.
-// Each candidate gets the same exact test, always from the trigger's side (the older one's when
-// both are triggers), so a pair's result does not depend on where it was found. Duplicates go
-// in the sort that follows, and the delivery order depends only on the sorted set.
-bool PhysicsModule::TriggerOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) const {
+// Candidates are sorted by collider pair, and each pair's fixtures get the same exact test
+// (always from the trigger's side, the older one's when both are triggers) until one overlaps,
+// so a pair's result does not depend on where it was found, and the delivery order depends only
+// on the sorted set.
+void PhysicsModule::AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
   Collider2D* a = ColliderOf(fa);
   Collider2D* b = ColliderOf(fb);
-  if (!a || !b || a == b || (!a->isTrigger_ && !b->isTrigger_)) return false;
+  if (!a || !b || a == b || (!a->isTrigger_ && !b->isTrigger_)) return;
   // The trigger side is `self`: the older of two triggers.
   if (!a->isTrigger_ || (b->isTrigger_ && b->InstanceId() < a->InstanceId())) {
     std::swap(a, b);
@@ -550,19 +551,35 @@ bool PhysicsModule::TriggerOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32
     std::swap(ia, ib);
   }
   // A collider destroyed this frame leaves its pairs at the next step, while it still exists.
-  if (a->IsDestroyPending() || b->IsDestroyPending()) return false;
+  if (a->IsDestroyPending() || b->IsDestroyPending()) return;
   b2Body* ba = fa->GetBody();
   b2Body* bb = fb->GetBody();
-  if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return false;
-  if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return false;
-  if (!LayersCollide(a->gameObject->layer, b->gameObject->layer)) return false;
-  return b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, ba->GetTransform(), bb->GetTransform());
+  if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return;
+  if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return;
+  if (!LayersCollide(a->gameObject->layer, b->gameObject->layer)) return;
+  uint64_t idA = a->InstanceId(), idB = b->InstanceId();
+  scratchCandidates_.push_back({std::min(idA, idB), std::max(idA, idB), fa, ia, fb, ib});
 }
 
-void PhysicsModule::AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
-  if (!TriggerOverlap(fa, ia, fb, ib)) return;
-  scratchFound_.push_back({ColliderOf(fa), ColliderOf(fb)});
+namespace {
+// Exact boxes further apart than this cannot pass Box2D's overlap test (which allows a gap of
+// 10 b2_epsilon), so the distance test can be skipped. Metres.
+constexpr float kSurelyApart = 1e-3f;
+
+bool TriggerShapesOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
+  const b2Transform& xa = fa->GetBody()->GetTransform();
+  const b2Transform& xb = fb->GetBody()->GetTransform();
+  b2AABB boxA, boxB;
+  fa->GetShape()->ComputeAABB(&boxA, xa, ia);
+  fb->GetShape()->ComputeAABB(&boxB, xb, ib);
+  if (boxB.lowerBound.x - boxA.upperBound.x > kSurelyApart ||
+      boxA.lowerBound.x - boxB.upperBound.x > kSurelyApart ||
+      boxB.lowerBound.y - boxA.upperBound.y > kSurelyApart ||
+      boxA.lowerBound.y - boxB.upperBound.y > kSurelyApart)
+    return false;
+  return b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, xa, xb);
 }
+}  // namespace
 
 namespace {
 // Fixtures near a kinematic body's fixture that sit on static or kinematic bodies.
@@ -581,8 +598,7 @@ struct KinematicQuery final : b2QueryCallback {
 
 void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
   out.clear();
-  std::vector<std::pair<Collider2D*, Collider2D*>>& found = scratchFound_;
-  found.clear();
+  scratchCandidates_.clear();
   for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
     b2Fixture* fa = c->GetFixtureA();
     b2Fixture* fb = c->GetFixtureB();
@@ -615,23 +631,29 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
           for (int32 ib = 0; ib < fb->GetShape()->GetChildCount(); ++ib) AddTriggerCandidate(fa, ia, fb, ib);
       }
   }
-  for (auto& pr : found) {
-    Collider2D* a = pr.first;
-    Collider2D* b = pr.second;
-    if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
-    TriggerPair p;
-    p.a = a->InstanceId();
-    p.b = b->InstanceId();
-    p.ca = a;
-    p.cb = b;
-    out.push_back(std::move(p));
-  }
-  std::sort(out.begin(), out.end(), [](const TriggerPair& x, const TriggerPair& y) {
+  std::vector<TriggerCandidate>& cands = scratchCandidates_;
+  std::sort(cands.begin(), cands.end(), [](const TriggerCandidate& x, const TriggerCandidate& y) {
     return std::tie(x.a, x.b) < std::tie(y.a, y.b);
   });
-  out.erase(std::unique(out.begin(), out.end(),
-                        [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; }),
-            out.end());
+  for (size_t i = 0; i < cands.size();) {
+    size_t end = i;
+    while (end < cands.size() && cands[end].a == cands[i].a && cands[end].b == cands[i].b) ++end;
+    for (size_t k = i; k < end; ++k) {
+      const TriggerCandidate& c = cands[k];
+      if (!TriggerShapesOverlap(c.fa, c.ia, c.fb, c.ib)) continue;
+      Collider2D* ca = ColliderOf(c.fa);
+      Collider2D* cb = ColliderOf(c.fb);
+      if (ca->InstanceId() > cb->InstanceId()) std::swap(ca, cb);
+      TriggerPair p;
+      p.a = c.a;
+      p.b = c.b;
+      p.ca = ca;
+      p.cb = cb;
+      out.push_back(std::move(p));
+      break;
+    }
+    i = end;
+  }
 }
 
 PhysicsModule::TriggerPair* PhysicsModule::FindTrigger(Key k) {
