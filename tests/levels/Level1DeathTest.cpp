@@ -1,37 +1,11 @@
 // The fall's pit through the real executable: a run that misses the jump over the black pit dies
 // there, is held where it fell with its fall staged (the tumbling pose, the staging camera running
 // backwards, the pit camera live), and the level starts again at the checkpoint before the pit.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
+#include "LevelRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-const json* FindObject(const json& dump, const std::string& name) {
-  for (const json& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
-
-const json* FindComponent(const json& object, const std::string& type) {
-  for (const json& c : object["components"])
-    if (c["type"] == type) return &c;
-  return nullptr;
-}
-
-json ReadJson(const fs::path& path) {
-  std::ifstream f(path);
-  return json::parse(f);
-}
+using namespace levelrun;
 
 TEST(Level1Death, FallingIntoTheBlackPitRestartsTheLevel) {
   fs::path dir = fs::temp_directory_path() / ("vwlevel1death" + std::to_string(::getpid()));
@@ -55,7 +29,7 @@ TEST(Level1Death, FallingIntoTheBlackPitRestartsTheLevel) {
 
   json dead = ReadJson(dir / "dead.json");
   ASSERT_EQ(dead["buildIndex"], 3);
-  const json* girl = FindObject(dead, "Girl");
+  const json* girl = FindNamed(dead, "Girl");
   ASSERT_NE(girl, nullptr);
   double x = (*girl)["worldPosition"][0];
   EXPECT_GT(x, 132.0) << "held inside the pit";
@@ -70,23 +44,23 @@ TEST(Level1Death, FallingIntoTheBlackPitRestartsTheLevel) {
   const json* pose = FindComponent(*girl, "Animator");
   ASSERT_NE(pose, nullptr);
   EXPECT_EQ((*pose)["state"], "Falling_Die") << "the death pose does not take over the fall";
-  const json* staging = FindObject(dead, "FallStaging");
+  const json* staging = FindNamed(dead, "FallStaging");
   ASSERT_NE(staging, nullptr);
   EXPECT_EQ((*FindComponent(*staging, "Animator"))["speed"], -0.5) << "the staging camera runs backwards";
-  const json* rig = FindObject(dead, "CameraRig");
+  const json* rig = FindNamed(dead, "CameraRig");
   ASSERT_NE(rig, nullptr);
   EXPECT_EQ((*FindComponent(*rig, "Animator"))["parameters"]["Dead"], true);
-  const json* pit = FindObject(dead, "PitCamera");
+  const json* pit = FindNamed(dead, "PitCamera");
   ASSERT_NE(pit, nullptr);
   EXPECT_TRUE((*pit)["activeInHierarchy"].get<bool>());
 
   json again = ReadJson(dir / "again.json");
   EXPECT_EQ(again["buildIndex"], 3) << "the same level again";
-  girl = FindObject(again, "Girl");
+  girl = FindNamed(again, "Girl");
   ASSERT_NE(girl, nullptr);
   EXPECT_NEAR((*girl)["worldPosition"][0].get<double>(), 128.5, 0.5) << "back at the checkpoint";
   EXPECT_NEAR((*girl)["worldPosition"][1].get<double>(), 16.0, 0.5);
-  pit = FindObject(again, "PitCamera");
+  pit = FindNamed(again, "PitCamera");
   ASSERT_NE(pit, nullptr);
   EXPECT_FALSE((*pit)["activeInHierarchy"].get<bool>()) << "the staging starts over with the level";
   body = FindComponent(*girl, "Rigidbody2D");

@@ -1,20 +1,11 @@
 // The rock played with one death past the well, through the real executable: the level restarts
 // at "ExtraCheckPoint" with the rock kept in the well on its plate, the box kept on the balcony
 // and both gates it opened open again, and the run still wins.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
+#include "LevelRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
+using namespace levelrun;
 
 // Frames of the script content/solutions/Level7Restart.txt.
 constexpr int kBeforeLever = 1639;  // the rock still up the hill
@@ -23,35 +14,12 @@ constexpr int kRestarted = 2965;    // the scene again, story screen up
 constexpr int kPlaying = 3040;      // play resumed: the gates have had time to move
 constexpr int kEnd = 3460;
 
-const json* FindNamed(const json& dump, const std::string& name) {
-  for (const json& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
-
-float At(const json& dump, const std::string& name, int axis) {
-  const json* o = FindNamed(dump, name);
-  return o ? (*o)["worldPosition"][axis].get<float>() : -1e9f;
-}
-
 TEST(Level7Restart, RestartPastTheWellKeepsTheRockAndTheBoxAndWins) {
-  fs::path dir = fs::temp_directory_path() / ("vwlevel7restart" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  auto dumpPath = [&](int frame) { return (dir / (std::to_string(frame) + ".json")).string(); };
-  std::ostringstream cmd;
-  cmd << '"' << VW_EXE_PATH << "\" --headless --level 7 --input \"" << VW_CONTENT_DIR
-      << "/solutions/Level7Restart.txt\" --frames " << kEnd << " --data-dir \"" << (dir / "data").string()
-      << "\" --log \"" << (dir / "log.txt").string() << '"';
-  for (int f : {kBeforeLever, kInWell, kRestarted, kPlaying, kEnd})
-    cmd << " --dump " << f << ':' << dumpPath(f);
-  ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
-  auto load = [&](int frame) {
-    std::ifstream f(dumpPath(frame));
-    return json::parse(f);
-  };
-  json before = load(kBeforeLever), inWell = load(kInWell), restarted = load(kRestarted),
-       playing = load(kPlaying), end = load(kEnd);
+  LevelRun run("level7restart", 7, Solution("Level7Restart.txt"), kEnd,
+               {kBeforeLever, kInWell, kRestarted, kPlaying, kEnd});
+  ASSERT_TRUE(run.Ok()) << run.Command();
+  json before = run.Dump(kBeforeLever), inWell = run.Dump(kInWell), restarted = run.Dump(kRestarted),
+       playing = run.Dump(kPlaying), end = run.Dump(kEnd);
 
   // The rock rolled from the hill into the well.
   EXPECT_LT(At(before, "BigRockLosing", 0), -885);
@@ -70,13 +38,8 @@ TEST(Level7Restart, RestartPastTheWellKeepsTheRockAndTheBoxAndWins) {
   EXPECT_GT(At(playing, "Gate Lane", 1), 108) << "the balcony's plate opens the lane gate again";
   EXPECT_GT(At(playing, "Gate Out", 1), 117.3f) << "the rock on the well's plate opens the gate out";
 
-  std::ifstream logFile(dir / "log.txt");
-  int deaths = 0;
-  for (std::string line; std::getline(logFile, line);)
-    if (line.find("the girl dies by Glass Hill") != std::string::npos) ++deaths;
-  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(CountLines(run.Log(), "the girl dies by Glass Hill"), 1);
   EXPECT_EQ(end["buildIndex"], 10) << "the run must end in the next level";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,20 +9,9 @@
 #include <string>
 
 #include "engine/core/Files.h"
+#include "engine/core/Sanitizers.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 struct SteadyCase {
   const char* title;
@@ -45,7 +34,7 @@ class SteadyFrames : public ::testing::TestWithParam<SteadyCase> {
 
 TEST_P(SteadyFrames, AllocateNothing) {
   // Sanitizer builds hand every routine frame to the heap on purpose, to catch a use after free.
-  if (kSanitized) GTEST_SKIP() << "the block pool is off under the address sanitizer";
+  if (vw::kAddressSanitizer) GTEST_SKIP() << "the block pool is off under the address sanitizer";
   const SteadyCase& c = GetParam();
   ASSERT_TRUE(vw::Files::WriteTextAtomic((dir_ / "in.txt").string(), c.script));
   std::string out = (dir_ / "out.txt").string();

@@ -3,20 +3,12 @@
 #include <array>
 #include <new>
 
+#include "engine/core/Sanitizers.h"
+
 namespace vw {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;
 
 struct PoolShape {
   static constexpr std::size_t kGranule = 64;  // bytes: the step between size classes
