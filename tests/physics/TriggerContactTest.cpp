@@ -277,11 +277,18 @@ TEST_F(PhysicsTest, TriggerPairsBox2DDoesNotTrackStillComeAndGo) {
     GameObject* hand = Make("Hand", {0.5f, 0});
     Body(hand, RigidbodyType2D::Dynamic, 0);
     Box(hand, {1, 1}, true);
-    hand->AddComponent<HingeJoint2D>()->SetConnectedBody(anchor->GetComponent<Rigidbody2D>());
+    auto* hinge = hand->AddComponent<HingeJoint2D>();
+    hinge->SetConnectedBody(anchor->GetComponent<Rigidbody2D>());
     auto* r = Record(hand);
     Steps(3);
     EXPECT_EQ(r->Count("enter Anchor"), 1);
     EXPECT_EQ(r->Count("stay Anchor"), 3);
+    // Once the hinge goes the pair carries on, though neither body moves.
+    Destroy(hinge);
+    Steps(3);
+    EXPECT_EQ(r->Count("exit Anchor"), 0);
+    EXPECT_EQ(r->Count("enter Anchor"), 1);
+    EXPECT_EQ(r->Count("stay Anchor"), 6);
     Destroy(hand);
     Destroy(anchor);
     Steps(1);

@@ -934,7 +934,19 @@ void PhysicsModule::RemoveJoint(Joint2D* j) {
 }
 
 void PhysicsModule::DestroyJoint(Joint2D* j) {
-  if (j->joint_) world_->DestroyJoint(j->joint_);
+  if (j->joint_) {
+    b2Joint* joint = j->joint_;
+    b2Body* bodies[] = {joint->GetBodyA(), joint->GetBodyB()};
+    bool forbade = !joint->GetCollideConnected();
+    world_->DestroyJoint(joint);
+    // Box2D pairs the freed bodies only once a proxy moves out of its fattened box, so trigger
+    // pairs between them would lapse meanwhile: touching the sensors' proxies pairs them at the
+    // next step. Only sensors, so solid contacts come exactly as they did.
+    if (forbade)
+      for (b2Body* b : bodies)
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+          if (f->IsSensor()) f->Refilter();
+  }
   j->joint_ = nullptr;
 }
 
