@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -117,6 +119,190 @@ void BareBox2DStep(benchmark::State& state) {
 
 BENCHMARK(EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BareBox2DStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A level-like world: a long floor, a walker crossing it, a few crates and moving platforms, and
+// dozens of trigger areas, as a level has. The engine and bare Box2D (the same bodies, with the
+// areas as sensors) step in turn inside one run, so both see the same machine load; the walker's
+// speed is set before every step in both.
+namespace level {
+
+constexpr int kFloorTiles = 40;
+constexpr int kAreas = 48;
+constexpr int kCrates = 4;
+constexpr int kPlatforms = 2;
+constexpr int kSteps = 300;
+constexpr float kWalkSpeed = 8.0f;  // m/s: crosses about 48 m, through most of the areas
+
+float TileX(int i) {
+  return static_cast<float>(i) * 2.0f - 4.0f;
+}
+float AreaX(int i) {
+  return static_cast<float>(i) * 1.5f;
+}
+float CrateX(int i) {
+  return 12.0f + static_cast<float>(i) * 14.0f;
+}
+float PlatformX(int i) {
+  return 20.0f + static_cast<float>(i) * 25.0f;
+}
+
+struct EngineLevel {
+  std::unique_ptr<vw::Engine> engine = std::make_unique<vw::Engine>();
+  vw::PhysicsModule* physics = nullptr;
+  vw::Rigidbody2D* walker = nullptr;
+  EngineLevel() {
+    using namespace vw;
+    for (int i = 0; i < kFloorTiles; ++i) {
+      GameObject* tile = engine->CreateGameObject("Floor");
+      tile->transform->SetPosition({TileX(i), -0.5f, 0});
+      tile->AddComponent<BoxCollider2D>()->SetSize({2, 1});
+    }
+    for (int i = 0; i < kAreas; ++i) {
+      GameObject* area = engine->CreateGameObject("Area");
+      area->transform->SetPosition({AreaX(i), 1.5f, 0});
+      auto* box = area->AddComponent<BoxCollider2D>();
+      box->SetSize({1, 3});
+      box->SetIsTrigger(true);
+    }
+    for (int i = 0; i < kCrates; ++i) {
+      GameObject* crate = engine->CreateGameObject("Crate");
+      crate->transform->SetPosition({CrateX(i), 0.5f, 0});
+      crate->AddComponent<Rigidbody2D>();
+      crate->AddComponent<BoxCollider2D>();
+    }
+    for (int i = 0; i < kPlatforms; ++i) {
+      GameObject* platform = engine->CreateGameObject("Platform");
+      platform->transform->SetPosition({PlatformX(i), 4, 0});
+      auto* rb = platform->AddComponent<Rigidbody2D>();
+      rb->SetBodyType(RigidbodyType2D::Kinematic);
+      rb->SetVelocity({1, 0});
+      platform->AddComponent<BoxCollider2D>()->SetSize({4, 0.5f});
+    }
+    GameObject* girl = engine->CreateGameObject("Walker");
+    girl->transform->SetPosition({0, 0.8f, 0});
+    walker = girl->AddComponent<Rigidbody2D>();
+    walker->SetFreezeRotation(true);
+    girl->AddComponent<CapsuleCollider2D>()->SetSize({0.6f, 1.6f});
+    physics = engine->GetModule<PhysicsModule>();
+  }
+  void Step() {
+    walker->SetVelocity({kWalkSpeed, walker->Velocity().y});
+    physics->Step();
+  }
+};
+
+struct BareLevel {
+  b2World world{{0, -9.81f}};
+  b2Body* walker = nullptr;
+  BareLevel() {
+    b2PolygonShape tile;
+    tile.SetAsBox(1, 0.5f);
+    for (int i = 0; i < kFloorTiles; ++i) {
+      b2BodyDef def;
+      def.position.Set(TileX(i), -0.5f);
+      b2FixtureDef fd;
+      fd.shape = &tile;
+      fd.friction = 0.4f;
+      world.CreateBody(&def)->CreateFixture(&fd);
+    }
+    b2PolygonShape area;
+    area.SetAsBox(0.5f, 1.5f);
+    for (int i = 0; i < kAreas; ++i) {
+      b2BodyDef def;
+      def.position.Set(AreaX(i), 1.5f);
+      b2FixtureDef fd;
+      fd.shape = &area;
+      fd.isSensor = true;
+      world.CreateBody(&def)->CreateFixture(&fd);
+    }
+    b2PolygonShape crate;
+    crate.SetAsBox(0.5f, 0.5f);
+    for (int i = 0; i < kCrates; ++i) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(CrateX(i), 0.5f);
+      def.angularDamping = 0.05f;
+      b2FixtureDef fd;
+      fd.shape = &crate;
+      fd.density = 1;
+      fd.friction = 0.4f;
+      world.CreateBody(&def)->CreateFixture(&fd);
+    }
+    b2PolygonShape platform;
+    platform.SetAsBox(2, 0.25f);
+    for (int i = 0; i < kPlatforms; ++i) {
+      b2BodyDef def;
+      def.type = b2_kinematicBody;
+      def.position.Set(PlatformX(i), 4);
+      def.linearVelocity.Set(1, 0);
+      b2FixtureDef fd;
+      fd.shape = &platform;
+      fd.friction = 0.4f;
+      world.CreateBody(&def)->CreateFixture(&fd);
+    }
+    // The capsule as the engine builds it: a box between two circles.
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0, 0.8f);
+    def.fixedRotation = true;
+    walker = world.CreateBody(&def);
+    b2PolygonShape middle;
+    middle.SetAsBox(0.3f, 0.5f);
+    b2CircleShape end;
+    end.m_radius = 0.3f;
+    b2FixtureDef fd;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    fd.shape = &middle;
+    walker->CreateFixture(&fd);
+    fd.shape = &end;
+    end.m_p.Set(0, 0.5f);
+    walker->CreateFixture(&fd);
+    end.m_p.Set(0, -0.5f);
+    walker->CreateFixture(&fd);
+  }
+  void Step() {
+    walker->SetLinearVelocity({kWalkSpeed, walker->GetLinearVelocity().y});
+    world.Step(vw::PhysicsModule::kStep, vw::PhysicsModule::kVelocityIterations,
+               vw::PhysicsModule::kPositionIterations);
+  }
+};
+
+// Counters: each side's time per step in microseconds and the engine's over the bare one.
+void LevelLikeInterleaved(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  vw::Log::SetEcho(false);
+  double engineSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    EngineLevel e;
+    BareLevel b;
+    // Warm both up (first contacts, allocator pools) before timing.
+    for (int i = 0; i < 5; ++i) {
+      e.Step();
+      b.Step();
+    }
+    double round = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      auto t0 = Clock::now();
+      e.Step();
+      auto t1 = Clock::now();
+      b.Step();
+      auto t2 = Clock::now();
+      engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+      bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+      round += std::chrono::duration<double>(t2 - t0).count();
+    }
+    state.SetIterationTime(round);
+  }
+  double steps = static_cast<double>(state.iterations()) * kSteps;
+  state.counters["engine_us"] = engineSeconds / steps * 1e6;
+  state.counters["bare_us"] = bareSeconds / steps * 1e6;
+  state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+}
+
+}  // namespace level
+
+BENCHMARK(level::LevelLikeInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Prints the ratio of the two after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {

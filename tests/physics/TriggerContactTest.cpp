@@ -267,4 +267,52 @@ TEST_F(PhysicsTest, CollisionMatrixFiltersContactsAndTriggers) {
   EXPECT_EQ(h->Count("hit Floor"), 1);
 }
 
+// Pairs that Box2D's own sensor contacts leave out, or leave stale, still come and go.
+TEST_F(PhysicsTest, TriggerPairsBox2DDoesNotTrackStillComeAndGo) {
+  // A trigger hinged to the body it overlaps: Box2D makes no contact between joined bodies.
+  {
+    GameObject* anchor = Make("Anchor", {0, 0});
+    Body(anchor, RigidbodyType2D::Dynamic, 0);
+    Box(anchor, {1, 1});
+    GameObject* hand = Make("Hand", {0.5f, 0});
+    Body(hand, RigidbodyType2D::Dynamic, 0);
+    Box(hand, {1, 1}, true);
+    auto* hinge = hand->AddComponent<HingeJoint2D>();
+    hinge->SetConnectedBody(anchor->GetComponent<Rigidbody2D>());
+    auto* r = Record(hand);
+    Steps(3);
+    EXPECT_EQ(r->Count("enter Anchor"), 1);
+    EXPECT_EQ(r->Count("stay Anchor"), 3);
+    // Once the hinge goes the pair carries on, though neither body moves.
+    Destroy(hinge);
+    Steps(3);
+    EXPECT_EQ(r->Count("exit Anchor"), 0);
+    EXPECT_EQ(r->Count("enter Anchor"), 1);
+    EXPECT_EQ(r->Count("stay Anchor"), 6);
+    Destroy(hand);
+    Destroy(anchor);
+    Steps(1);
+  }
+  // A static trigger moved onto and off a body that has fallen asleep on the floor.
+  {
+    GameObject* floor = Make("Floor", {0, -0.5f});
+    Box(floor, {20, 1});
+    GameObject* crate = Make("Crate", {0, 0.5f});
+    auto* rb = Body(crate, RigidbodyType2D::Dynamic);
+    Box(crate, {1, 1});
+    GameObject* area = Make("Area", {6, 0.5f});
+    Box(area, {2, 2}, true);
+    auto* r = Record(crate);
+    Steps(100);
+    ASSERT_FALSE(rb->IsAwake());
+    area->transform->SetPosition({0, 0.5f, 0});
+    Steps(2);
+    EXPECT_EQ(r->Count("enter Area"), 1);
+    area->transform->SetPosition({6, 0.5f, 0});
+    Steps(2);
+    EXPECT_EQ(r->Count("exit Area"), 1);
+    EXPECT_FALSE(rb->IsAwake());
+  }
+}
+
 }  // namespace vw::test

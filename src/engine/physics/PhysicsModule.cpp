@@ -21,6 +21,10 @@ Collider2D* ColliderOf(b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
+bool IsSensorContact(b2Contact* c) {
+  return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+}
+
 class Filter final : public b2ContactFilter {
  public:
   explicit Filter(PhysicsModule& m) : m_(m) {}
@@ -185,8 +189,7 @@ void PhysicsModule::LoadCollisionMatrix() {
 }
 
 bool PhysicsModule::ShouldCollide(b2Fixture* a, b2Fixture* b) const {
-  // Trigger overlaps are found by the module itself, so sensors never make Box2D contacts.
-  if (a->IsSensor() || b->IsSensor()) return false;
+  // Sensor contacts only propose trigger pairs (see FindTriggerPairs); Box2D never solves them.
   Collider2D* ca = ColliderOf(a);
   Collider2D* cb = ColliderOf(b);
   if (!ca || !cb) return false;
@@ -527,30 +530,67 @@ void PhysicsModule::WriteBack() {
 
 // ---- triggers
 
+// Trigger pairs come from three places, which together see every overlap the contract asks for:
+// - Box2D's own contacts on sensor fixtures: it keeps one for every pair whose fattened boxes
+//   overlap, where at least one body is dynamic and no joint between them forbids contact;
+// - a box query around each fixture of a kinematic body, for its pairs with static and kinematic
+//   bodies, which Box2D never pairs;
+// - the fixtures of the two bodies of each joint that forbids contact.
+// Candidates are sorted by collider pair, and each pair's fixtures get the same exact test
+// (always from the trigger's side, the older one's when both are triggers) until one overlaps,
+// so a pair's result does not depend on where it was found, and the delivery order depends only
+// on the sorted set.
+void PhysicsModule::AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b || a == b || (!a->isTrigger_ && !b->isTrigger_)) return;
+  // The trigger side is `self`: the older of two triggers.
+  if (!a->isTrigger_ || (b->isTrigger_ && b->InstanceId() < a->InstanceId())) {
+    std::swap(a, b);
+    std::swap(fa, fb);
+    std::swap(ia, ib);
+  }
+  // A collider destroyed this frame leaves its pairs at the next step, while it still exists.
+  if (a->IsDestroyPending() || b->IsDestroyPending()) return;
+  b2Body* ba = fa->GetBody();
+  b2Body* bb = fb->GetBody();
+  if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return;
+  if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return;
+  if (!LayersCollide(a->gameObject->layer, b->gameObject->layer)) return;
+  uint64_t idA = a->InstanceId(), idB = b->InstanceId();
+  scratchCandidates_.push_back({std::min(idA, idB), std::max(idA, idB), fa, ia, fb, ib});
+}
+
 namespace {
-struct TriggerQuery final : b2QueryCallback {
-  const PhysicsModule* module = nullptr;
-  Collider2D* self = nullptr;
+// Exact boxes further apart than this cannot pass Box2D's overlap test (which allows a gap of
+// 10 b2_epsilon), so the distance test can be skipped. Metres.
+constexpr float kSurelyApart = 1e-3f;
+
+bool TriggerShapesOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
+  const b2Transform& xa = fa->GetBody()->GetTransform();
+  const b2Transform& xb = fb->GetBody()->GetTransform();
+  b2AABB boxA, boxB;
+  fa->GetShape()->ComputeAABB(&boxA, xa, ia);
+  fb->GetShape()->ComputeAABB(&boxB, xb, ib);
+  if (boxB.lowerBound.x - boxA.upperBound.x > kSurelyApart ||
+      boxA.lowerBound.x - boxB.upperBound.x > kSurelyApart ||
+      boxB.lowerBound.y - boxA.upperBound.y > kSurelyApart ||
+      boxA.lowerBound.y - boxB.upperBound.y > kSurelyApart)
+    return false;
+  return b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, xa, xb);
+}
+}  // namespace
+
+namespace {
+// Fixtures near a kinematic body's fixture that sit on static or kinematic bodies.
+struct KinematicQuery final : b2QueryCallback {
   b2Fixture* fixture = nullptr;
   int32 child = 0;
-  std::vector<std::pair<Collider2D*, Collider2D*>>* out = nullptr;
+  std::vector<std::pair<b2Fixture*, int32>>* out = nullptr;
   bool ReportFixture(b2Fixture* g) override {
-    Collider2D* other = ColliderOf(g);
-    if (!other || other == self || other->IsDestroyPending()) return true;
-    b2Body* ba = fixture->GetBody();
-    b2Body* bb = g->GetBody();
-    if (ba == bb) return true;
-    if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return true;
-    // Two triggers: the pair is found from the older one's side.
-    if (other->IsTrigger() && other->InstanceId() < self->InstanceId()) return true;
-    if (!module->LayersCollide(self->gameObject->layer, other->gameObject->layer)) return true;
-    const b2Shape* sa = fixture->GetShape();
-    const b2Shape* sb = g->GetShape();
-    for (int32 i = 0; i < sb->GetChildCount(); ++i)
-      if (b2TestOverlap(sa, child, sb, i, ba->GetTransform(), bb->GetTransform())) {
-        out->push_back({self, other});
-        break;
-      }
+    if (g->GetBody()->GetType() == b2_dynamicBody || g->GetBody() == fixture->GetBody()) return true;
+    if (!fixture->IsSensor() && !g->IsSensor()) return true;
+    for (int32 i = 0; i < g->GetShape()->GetChildCount(); ++i) out->push_back({g, i});
     return true;
   }
 };
@@ -558,42 +598,62 @@ struct TriggerQuery final : b2QueryCallback {
 
 void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
   out.clear();
-  std::vector<std::pair<Collider2D*, Collider2D*>>& found = scratchFound_;
-  found.clear();
-  TriggerQuery q;
-  q.module = this;
-  q.out = &found;
-  for (Collider2D* c : colliders_) {
-    // A collider destroyed this frame leaves its pairs at the next step, while it still exists.
-    if (!c->isTrigger_ || c->fixtures_.empty() || !c->body_->IsEnabled() || c->IsDestroyPending()) continue;
-    q.self = c;
-    for (b2Fixture* f : c->fixtures_) {
+  scratchCandidates_.clear();
+  for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+    b2Fixture* fa = c->GetFixtureA();
+    b2Fixture* fb = c->GetFixtureB();
+    if (fa->IsSensor() || fb->IsSensor())
+      AddTriggerCandidate(fa, c->GetChildIndexA(), fb, c->GetChildIndexB());
+  }
+  KinematicQuery q;
+  q.out = &scratchNear_;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* body = rb->body_;
+    if (!body || body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       q.fixture = f;
       for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
         q.child = i;
+        scratchNear_.clear();
         b2AABB box;
-        f->GetShape()->ComputeAABB(&box, c->body_->GetTransform(), i);
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), i);
         world_->QueryAABB(&q, box);
+        for (auto& [g, j] : scratchNear_) AddTriggerCandidate(f, i, g, j);
       }
     }
   }
-  for (auto& pr : found) {
-    Collider2D* a = pr.first;
-    Collider2D* b = pr.second;
-    if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
-    TriggerPair p;
-    p.a = a->InstanceId();
-    p.b = b->InstanceId();
-    p.ca = a;
-    p.cb = b;
-    out.push_back(std::move(p));
+  for (b2Joint* j = world_->GetJointList(); j; j = j->GetNext()) {
+    if (j->GetCollideConnected()) continue;
+    for (b2Fixture* fa = j->GetBodyA()->GetFixtureList(); fa; fa = fa->GetNext())
+      for (b2Fixture* fb = j->GetBodyB()->GetFixtureList(); fb; fb = fb->GetNext()) {
+        if (!fa->IsSensor() && !fb->IsSensor()) continue;
+        for (int32 ia = 0; ia < fa->GetShape()->GetChildCount(); ++ia)
+          for (int32 ib = 0; ib < fb->GetShape()->GetChildCount(); ++ib) AddTriggerCandidate(fa, ia, fb, ib);
+      }
   }
-  std::sort(out.begin(), out.end(), [](const TriggerPair& x, const TriggerPair& y) {
+  std::vector<TriggerCandidate>& cands = scratchCandidates_;
+  std::sort(cands.begin(), cands.end(), [](const TriggerCandidate& x, const TriggerCandidate& y) {
     return std::tie(x.a, x.b) < std::tie(y.a, y.b);
   });
-  out.erase(std::unique(out.begin(), out.end(),
-                        [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; }),
-            out.end());
+  for (size_t i = 0; i < cands.size();) {
+    size_t end = i;
+    while (end < cands.size() && cands[end].a == cands[i].a && cands[end].b == cands[i].b) ++end;
+    for (size_t k = i; k < end; ++k) {
+      const TriggerCandidate& c = cands[k];
+      if (!TriggerShapesOverlap(c.fa, c.ia, c.fb, c.ib)) continue;
+      Collider2D* ca = ColliderOf(c.fa);
+      Collider2D* cb = ColliderOf(c.fb);
+      if (ca->InstanceId() > cb->InstanceId()) std::swap(ca, cb);
+      TriggerPair p;
+      p.a = c.a;
+      p.b = c.b;
+      p.ca = ca;
+      p.cb = cb;
+      out.push_back(std::move(p));
+      break;
+    }
+    i = end;
+  }
 }
 
 PhysicsModule::TriggerPair* PhysicsModule::FindTrigger(Key k) {
@@ -751,6 +811,7 @@ void PhysicsModule::ExitAllPairs(Collider2D* c) {
 // ---- contacts
 
 void PhysicsModule::BeginContact(b2Contact* contact) {
+  if (IsSensorContact(contact)) return;  // trigger pairs are found after the step
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b || a == b) return;
@@ -779,6 +840,7 @@ void PhysicsModule::BeginContact(b2Contact* contact) {
 }
 
 void PhysicsModule::EndContact(b2Contact* contact) {
+  if (IsSensorContact(contact)) return;
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b) return;
@@ -872,7 +934,19 @@ void PhysicsModule::RemoveJoint(Joint2D* j) {
 }
 
 void PhysicsModule::DestroyJoint(Joint2D* j) {
-  if (j->joint_) world_->DestroyJoint(j->joint_);
+  if (j->joint_) {
+    b2Joint* joint = j->joint_;
+    b2Body* bodies[] = {joint->GetBodyA(), joint->GetBodyB()};
+    bool forbade = !joint->GetCollideConnected();
+    world_->DestroyJoint(joint);
+    // Box2D pairs the freed bodies only once a proxy moves out of its fattened box, so trigger
+    // pairs between them would lapse meanwhile: touching the sensors' proxies pairs them at the
+    // next step. Only sensors, so solid contacts come exactly as they did.
+    if (forbade)
+      for (b2Body* b : bodies)
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+          if (f->IsSensor()) f->Refilter();
+  }
   j->joint_ = nullptr;
 }
 

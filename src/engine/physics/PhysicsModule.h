@@ -95,6 +95,7 @@ class PhysicsModule : public EngineModule {
   void SyncCollider(Collider2D* c);
   void WriteBack();
   void FindTriggerPairs(std::vector<TriggerPair>& out);
+  void AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib);
   void DeliverTriggers(std::vector<TriggerPair>& current);
   void DeliverContacts();
   TriggerPair* FindTrigger(Key k);
@@ -119,8 +120,17 @@ class PhysicsModule : public EngineModule {
   std::vector<Rigidbody2D*> scratchBodies_;
   std::vector<std::pair<int, Rigidbody2D*>> scratchDepths_;
   // Buffers a step reuses so that a steady frame allocates nothing.
-  std::vector<std::pair<Collider2D*, Collider2D*>> scratchFound_;
+  // A fixture pair that may overlap, the trigger side first; a < b are the colliders' ids.
+  struct TriggerCandidate {
+    uint64_t a = 0, b = 0;
+    b2Fixture* fa = nullptr;
+    int32 ia = 0;
+    b2Fixture* fb = nullptr;
+    int32 ib = 0;
+  };
+  std::vector<TriggerCandidate> scratchCandidates_;
   std::vector<TriggerPair> scratchCurrent_;
+  std::vector<std::pair<b2Fixture*, int32>> scratchNear_;
   std::vector<TriggerPair> scratchExits_;
   std::vector<Key> scratchKeys_;
   std::vector<Key> scratchChanges_;
