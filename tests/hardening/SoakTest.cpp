@@ -15,6 +15,7 @@ struct SoakPlan {
   static constexpr long kFrames = 20000;
   static constexpr long kDumpEvery = 2000;
   static constexpr int kSeeds = 2;
+  static constexpr int kLevels = 23;            // levels 0 to 22
   static constexpr float kBoundsMargin = 40;    // units around everything the level holds at its start
   static constexpr float kConfinedMargin = 10;  // units around the bounds a level declares (its confiner)
   static constexpr int kTimeLimitSeconds = 280;
@@ -52,23 +53,12 @@ struct Box {
   }
 };
 
-std::vector<int> BuiltLevels() {
-  std::string text, error;
-  vw::Json project;
-  EXPECT_TRUE(vw::Files::ReadText(std::string(VW_CONTENT_DIR) + "/project.json", text));
-  EXPECT_TRUE(vw::ParseJsonText(text, project, error)) << error;
-  std::vector<int> levels;
-  const vw::Json& list = project["buildList"];
-  for (size_t i = 2; i < list.size() && i < 25; ++i) levels.push_back(static_cast<int>(i) - 2);
-  return levels;
-}
+// One test a level, so the suite spreads the levels over its workers and each stays short.
+class Soak : public ExeTest, public ::testing::WithParamInterface<int> {};
 
-using Soak = ExeTest;
-
-TEST_F(Soak, RandomPlayOnEveryBuiltLevelStaysSoundAndInBounds) {
-  std::vector<int> levels = BuiltLevels();
-  ASSERT_FALSE(levels.empty());
-  for (int level : levels) {
+TEST_P(Soak, RandomPlayStaysSoundAndInBounds) {
+  const int level = GetParam();
+  {
     for (unsigned seed = 1; seed <= SoakPlan::kSeeds; ++seed) {
       SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
       std::filesystem::remove_all(dir_ / "data");
@@ -115,6 +105,9 @@ TEST_F(Soak, RandomPlayOnEveryBuiltLevelStaysSoundAndInBounds) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, Soak, ::testing::Range(0, SoakPlan::kLevels),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace hardening
