@@ -77,3 +77,8 @@ class Flight:
 
     def script(self):
         return ["%d key %s %s" % e for e in self.events]
+
+
+def write(path, lines, frames):
+    """Writes an input script of these lines, ending with the frame count the runner plays."""
+    open(path, "w").write("\n".join(lines + ["#! frames %d" % frames]) + "\n")

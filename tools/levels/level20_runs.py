@@ -1,7 +1,7 @@
 """Writes the runs of level 20 (content/solutions/Level20.txt and Level20Restart.txt) from flight
 plans: (from x, target height, pace)."""
 import sys
-from flightplan import Flight
+from flightplan import Flight, write
 
 SPEEDS = (5, 8, 12)
 START = (0, 20)
@@ -52,10 +52,6 @@ def restart():
     again = Flight((140, 24), SPEEDS, RELOAD + 6, start_speed=SPEEDS[1] * (1 - 0.9 ** 6), skip=4)
     again.fly(RESTART_PLAN, 416)
     return first, again
-
-
-def write(path, lines, frames):
-    open(path, "w").write("\n".join(lines + ["#! frames %d" % frames]) + "\n")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """Writes the runs of level 21 (content/solutions/Level21.txt and Level21Restart.txt). The bird does
 not fly by itself here: it hangs still until steered, so each run waits out the shards."""
 import sys
-from flightplan import Flight
+from flightplan import Flight, write
 
 SPEEDS = (5, 8, 12)
 START = (0, 20)
@@ -68,10 +68,6 @@ def restart():
     switchback(again)
     lair(again)
     return first, again
-
-
-def write(path, lines, frames):
-    open(path, "w").write("\n".join(lines + ["#! frames %d" % frames]) + "\n")
 
 
 if __name__ == "__main__":
