@@ -234,6 +234,10 @@ uint64_t Transform::Version() const {
   return v;
 }
 
+uint64_t Transform::Clock() {
+  return g_transformClock;
+}
+
 Transform* Transform::Root() {
   Transform* t = this;
   while (t->parent_) t = t->parent_;

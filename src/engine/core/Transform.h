@@ -58,6 +58,8 @@ class Transform final : public Component {
   // Grows on every change of this transform or one of its ancestors; bodies use it to notice code
   // that moved them.
   uint64_t Version() const;
+  // The latest version handed to any transform: unchanged means no transform anywhere moved.
+  static uint64_t Clock();
   // A full local-to-world matrix, row-major 3x4.
   void LocalToWorld(float m[12]) const;
 

@@ -435,8 +435,19 @@ void PhysicsModule::SyncCollider(Collider2D* c) {
 }
 
 void PhysicsModule::SyncTransforms() {
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+  // Every body and collider was in step with its transform when the clock last read `quietClock_`;
+  // while no transform anywhere has moved since, only the layers (plain fields) need a look.
+  if (quietClock_ != 0 && Transform::Clock() == quietClock_) {
+    for (Collider2D* c : colliders_)
+      if (c->gameObject->layer != c->cachedLayer_) {
+        c->cachedLayer_ = c->gameObject->layer;
+        for (b2Fixture* f : c->fixtures_) f->Refilter();
+      }
+  } else {
+    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+  }
+  quietClock_ = Transform::Clock();
   for (size_t i = 0; i < joints_.size(); ++i) {
     Joint2D* j = joints_[i];
     if (j->joint_) {
@@ -477,7 +488,11 @@ void PhysicsModule::Step() {
       b->SetTransform({rb->moveTarget_.x, rb->moveTarget_.y}, b->GetAngle());
     b->SetLinearVelocity({rb->savedVelocity_.x, rb->savedVelocity_.y});
   }
-  WriteBack();
+  // The bodies' own write-back keeps the sync quiet when it moved no transform with children
+  // (their colliders and bodies would follow at the next sync) and nothing else moved meanwhile.
+  bool quiet = quietClock_ != 0 && Transform::Clock() == quietClock_;
+  if (!WriteBack()) quiet = false;
+  quietClock_ = quiet ? Transform::Clock() : 0;
   for (Rigidbody2D* rb : bodies_) {
     if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
     rb->stepTo_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
@@ -489,7 +504,7 @@ void PhysicsModule::Step() {
   DeliverContacts();
 }
 
-void PhysicsModule::WriteBack() {
+bool PhysicsModule::WriteBack() {
   scratchBodies_.clear();
   bool nested = false;
   for (Rigidbody2D* rb : bodies_) {
@@ -511,10 +526,12 @@ void PhysicsModule::WriteBack() {
         std::swap(scratchDepths_[j], scratchDepths_[j - 1]);
     for (size_t i = 0; i < scratchDepths_.size(); ++i) scratchBodies_[i] = scratchDepths_[i].second;
   }
+  bool selfContained = true;
   for (Rigidbody2D* rb : scratchBodies_) {
     b2Body* b = rb->body_;
     const b2Vec2& p = b->GetPosition();
     Transform* t = rb->transform;
+    if (t->ChildCount() > 0) selfContained = false;
     float z = t->Position().z;
     t->SetPosition({p.x, p.y, z});
     if (b->GetAngle() != rb->lastAngle_) t->SetRotation(Quat::Euler(0, 0, b->GetAngle() * Mathf::Rad2Deg));
@@ -526,6 +543,7 @@ void PhysicsModule::WriteBack() {
     for (Collider2D* c : rb->colliders_)
       if (c->transform == t) c->cachedVersion_ = v;
   }
+  return selfContained;
 }
 
 // ---- triggers
@@ -566,6 +584,29 @@ namespace {
 // 10 b2_epsilon), so the distance test can be skipped. Metres.
 constexpr float kSurelyApart = 1e-3f;
 
+// Depth at which a point counts as surely inside a shape. Metres: far above the error of Box2D's
+// distance test, which besides counts polygons as overlapping up to twice their skin apart.
+constexpr float kSurelyInside = 1e-3f;
+
+// Whether `p` lies at least kSurelyInside inside the shape (a polygon's core without its skin);
+// false where unsure, and for edges and chains.
+bool SurelyContains(const b2Shape* shape, const b2Transform& xf, b2Vec2 p) {
+  if (shape->GetType() == b2Shape::e_circle) {
+    auto* circle = static_cast<const b2CircleShape*>(shape);
+    float r = circle->m_radius - kSurelyInside;
+    b2Vec2 d = p - b2Mul(xf, circle->m_p);
+    return r > 0 && b2Dot(d, d) < r * r;
+  }
+  if (shape->GetType() != b2Shape::e_polygon) return false;
+  auto* polygon = static_cast<const b2PolygonShape*>(shape);
+  b2Vec2 q = b2MulT(xf, p);
+  for (int32 i = 0; i < polygon->m_count; ++i)
+    if (b2Dot(polygon->m_normals[i], q - polygon->m_vertices[i]) > -kSurelyInside) return false;
+  return true;
+}
+
+// Box2D's overlap test, answered without it where the exact boxes settle it: far apart, or a point
+// (the middle of where the boxes meet) deep inside both shapes, where its answer is surely yes.
 bool TriggerShapesOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
   const b2Transform& xa = fa->GetBody()->GetTransform();
   const b2Transform& xb = fb->GetBody()->GetTransform();
@@ -577,6 +618,12 @@ bool TriggerShapesOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
       boxB.lowerBound.y - boxA.upperBound.y > kSurelyApart ||
       boxA.lowerBound.y - boxB.upperBound.y > kSurelyApart)
     return false;
+  b2Vec2 lower = b2Max(boxA.lowerBound, boxB.lowerBound);
+  b2Vec2 upper = b2Min(boxA.upperBound, boxB.upperBound);
+  b2Vec2 middle = 0.5f * (lower + upper);
+  if (lower.x < upper.x && lower.y < upper.y && SurelyContains(fa->GetShape(), xa, middle) &&
+      SurelyContains(fb->GetShape(), xb, middle))
+    return true;
   return b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, xa, xb);
 }
 }  // namespace
@@ -742,28 +789,33 @@ void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
   }
   // `current` keeps its room for the next step.
   std::swap(triggers_, current);
+  ++triggerEdits_;
   current.clear();
   for (TriggerPair& p : exits) SendTriggerExit(p);
   std::vector<Key>& keys = scratchKeys_;
   keys.clear();
   for (const TriggerPair& p : triggers_) keys.push_back({p.a, p.b});
-  for (const Key& k : keys) {
-    TriggerPair* p = FindTrigger(k);
+  // A handler may end the pair (or this very pair) at any call, so each call looks the pair up
+  // again; while no pair has been removed, the i-th key is still the i-th pair.
+  const uint64_t edits = triggerEdits_;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const Key& k = keys[i];
+    auto find = [&]() -> TriggerPair* { return triggerEdits_ == edits ? &triggers_[i] : FindTrigger(k); };
+    TriggerPair* p = find();
     if (!p) continue;
     Collider2D* a = p->ca.Get();
     Collider2D* b = p->cb.Get();
     if (!a || !b) continue;
-    // A handler may end the pair (or this very pair) at any call; look it up again each time.
     if (!p->enteredA) {
       p->enteredA = true;
       SendTrigger(TriggerEvent::Enter, a, b);
     }
-    if ((p = FindTrigger(k)) && !p->enteredB) {
+    if ((p = find()) && !p->enteredB) {
       p->enteredB = true;
       SendTrigger(TriggerEvent::Enter, b, a);
     }
-    if (FindTrigger(k)) SendTrigger(TriggerEvent::Stay, a, b);
-    if (FindTrigger(k)) SendTrigger(TriggerEvent::Stay, b, a);
+    if (find()) SendTrigger(TriggerEvent::Stay, a, b);
+    if (find()) SendTrigger(TriggerEvent::Stay, b, a);
   }
 }
 
@@ -786,6 +838,7 @@ void PhysicsModule::SendCollisionExit(ContactPair& p) {
 
 void PhysicsModule::ExitAllPairs(Collider2D* c) {
   uint64_t id = c->InstanceId();
+  ++triggerEdits_;
   std::vector<TriggerPair> gone;
   for (auto it = triggers_.begin(); it != triggers_.end();) {
     if (it->a == id || it->b == id) {

@@ -93,7 +93,8 @@ class PhysicsModule : public EngineModule {
   void ResolveOwner(Collider2D* c);
   void SyncBody(Rigidbody2D* rb);
   void SyncCollider(Collider2D* c);
-  void WriteBack();
+  // Poses to transforms; false when a moved transform has children (they need a sync).
+  bool WriteBack();
   void FindTriggerPairs(std::vector<TriggerPair>& out);
   void AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib);
   void DeliverTriggers(std::vector<TriggerPair>& current);
@@ -115,6 +116,7 @@ class PhysicsModule : public EngineModule {
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
   std::vector<TriggerPair> triggers_;  // sorted by key
+  uint64_t triggerEdits_ = 0;          // grows whenever pairs leave triggers_
   std::map<Key, ContactPair, std::less<Key>, PoolAllocator<std::pair<const Key, ContactPair>>> contacts_;
   std::vector<Key> contactChanges_;
   std::vector<Rigidbody2D*> scratchBodies_;
@@ -142,6 +144,7 @@ class PhysicsModule : public EngineModule {
   size_t recipientDepth_ = 0;
   class RecipientList;
   bool stepping_ = false;
+  uint64_t quietClock_ = 0;  // Transform::Clock() when all was last in step; 0: not known
 };
 
 }  // namespace vw
