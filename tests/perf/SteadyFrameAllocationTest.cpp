@@ -58,6 +58,8 @@ const SteadyCase kCases[] = {
     {"the old mill, walking", 3, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
     {"the streets, walking", 5, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
     {"Death comes, walking", 4, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
+    // The watchers' lights turn on their bodies, so their outlines are rebuilt step after step.
+    {"the watchers' street, standing while the lights sway", 9, "5 key tap space\n", 300, 600},
 };
 INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrames, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });

@@ -27,6 +27,43 @@ struct ShapeDesc {
   float radius = 0;
   bool operator==(const ShapeDesc& o) const;
 };
+// Shapes in the body's frame. Clearing keeps every shape's room, so a collider that turns or
+// moves on its body rebuilds its shapes without allocating.
+class ShapeList {
+ public:
+  ShapeDesc& Add(ShapeDesc::Kind kind) {
+    if (count_ == items_.size()) items_.emplace_back();
+    ShapeDesc& s = items_[count_++];
+    s.kind = kind;
+    s.points.clear();
+    s.radius = 0;
+    return s;
+  }
+  void clear() { count_ = 0; }
+  void Pop() { --count_; }
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  const ShapeDesc* begin() const { return items_.data(); }
+  const ShapeDesc* end() const { return items_.data() + count_; }
+  void Assign(const ShapeList& o) {
+    clear();
+    for (const ShapeDesc& s : o) {
+      ShapeDesc& d = Add(s.kind);
+      d.points.assign(s.points.begin(), s.points.end());
+      d.radius = s.radius;
+    }
+  }
+  bool operator==(const ShapeList& o) const {
+    if (count_ != o.count_) return false;
+    for (size_t i = 0; i < count_; ++i)
+      if (!(items_[i] == o.items_[i])) return false;
+    return true;
+  }
+
+ private:
+  std::vector<ShapeDesc> items_;
+  size_t count_ = 0;
+};
 // Collider-local to body-local: x' = a x + b y + tx, y' = c x + d y + ty.
 struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -62,7 +99,7 @@ class Collider2D : public Behaviour {
 
  protected:
   // Shapes in the body's frame, or an error naming the field ("size: ...").
-  virtual bool BuildShapes(const physics_detail::Affine& m, std::vector<physics_detail::ShapeDesc>& out,
+  virtual bool BuildShapes(const physics_detail::Affine& m, physics_detail::ShapeList& out,
                            std::string& error) const = 0;
   void ShapeChanged();  // a shape field changed: rebuild now if live
 
@@ -80,7 +117,7 @@ class Collider2D : public Behaviour {
   b2Body* body_ = nullptr;     // the b2Body the fixtures are on
   b2Body* holder_ = nullptr;   // own static body when there is no Rigidbody2D
   std::vector<b2Fixture*> fixtures_;
-  std::vector<physics_detail::ShapeDesc> shapes_;
+  physics_detail::ShapeList shapes_;
   physics_detail::Affine builtAffine_;  // where the shapes_ were built on the body
   uint64_t cachedVersion_ = 0;
   int cachedLayer_ = -1;
@@ -94,7 +131,7 @@ class BoxCollider2D : public Collider2D {
   void SetSize(Vec2 size);
 
  protected:
-  bool BuildShapes(const physics_detail::Affine& m, std::vector<physics_detail::ShapeDesc>& out,
+  bool BuildShapes(const physics_detail::Affine& m, physics_detail::ShapeList& out,
                    std::string& error) const override;
 
  private:
@@ -108,7 +145,7 @@ class CircleCollider2D : public Collider2D {
   void SetRadius(float radius);
 
  protected:
-  bool BuildShapes(const physics_detail::Affine& m, std::vector<physics_detail::ShapeDesc>& out,
+  bool BuildShapes(const physics_detail::Affine& m, physics_detail::ShapeList& out,
                    std::string& error) const override;
 
  private:
@@ -127,7 +164,7 @@ class CapsuleCollider2D : public Collider2D {
   void SetDirection(CapsuleDirection2D direction);
 
  protected:
-  bool BuildShapes(const physics_detail::Affine& m, std::vector<physics_detail::ShapeDesc>& out,
+  bool BuildShapes(const physics_detail::Affine& m, physics_detail::ShapeList& out,
                    std::string& error) const override;
 
  private:
@@ -144,7 +181,7 @@ class PolygonCollider2D : public Collider2D {
   void SetPoints(const std::vector<Vec2>& points);
 
  protected:
-  bool BuildShapes(const physics_detail::Affine& m, std::vector<physics_detail::ShapeDesc>& out,
+  bool BuildShapes(const physics_detail::Affine& m, physics_detail::ShapeList& out,
                    std::string& error) const override;
 
  private:
@@ -159,7 +196,7 @@ class EdgeCollider2D : public Collider2D {
   void SetPoints(const std::vector<Vec2>& points);
 
  protected:
-  bool BuildShapes(const physics_detail::Affine& m, std::vector<physics_detail::ShapeDesc>& out,
+  bool BuildShapes(const physics_detail::Affine& m, physics_detail::ShapeList& out,
                    std::string& error) const override;
 
  private:

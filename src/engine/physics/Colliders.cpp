@@ -14,6 +14,7 @@ using physics_detail::Finite;
 using physics_detail::kMinEdge;
 using physics_detail::NumberText;
 using physics_detail::ShapeDesc;
+using physics_detail::ShapeList;
 using physics_detail::VectorText;
 
 bool ShapeDesc::operator==(const ShapeDesc& o) const {
@@ -140,7 +141,7 @@ void BoxCollider2D::SetSize(Vec2 size) {
   ShapeChanged();
 }
 
-bool BoxCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
+bool BoxCollider2D::BuildShapes(const Affine& m, ShapeList& out, std::string& error) const {
   if (!Finite(size_) || size_.x <= 0 || size_.y <= 0) {
     error = "size must be above 0 on both axes, got " + VectorText(size_);
     return false;
@@ -150,11 +151,9 @@ bool BoxCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, st
     return false;
   }
   Vec2 h = size_ * 0.5f;
-  ShapeDesc s;
-  s.kind = ShapeDesc::Polygon;
+  ShapeDesc& s = out.Add(ShapeDesc::Polygon);
   for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
     s.points.push_back(m.Apply(Offset() + corner));
-  out.push_back(std::move(s));
   return true;
 }
 
@@ -163,7 +162,7 @@ void CircleCollider2D::SetRadius(float radius) {
   ShapeChanged();
 }
 
-bool CircleCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
+bool CircleCollider2D::BuildShapes(const Affine& m, ShapeList& out, std::string& error) const {
   if (!std::isfinite(radius_) || radius_ <= 0) {
     error = "radius must be above 0, got " + NumberText(radius_);
     return false;
@@ -173,11 +172,9 @@ bool CircleCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out,
     error = "radius " + NumberText(radius_) + " is too small at the object's scale";
     return false;
   }
-  ShapeDesc s;
-  s.kind = ShapeDesc::Circle;
+  ShapeDesc& s = out.Add(ShapeDesc::Circle);
   s.points.push_back(m.Apply(Offset()));
   s.radius = r;
-  out.push_back(std::move(s));
   return true;
 }
 
@@ -191,7 +188,7 @@ void CapsuleCollider2D::SetDirection(CapsuleDirection2D direction) {
   ShapeChanged();
 }
 
-bool CapsuleCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
+bool CapsuleCollider2D::BuildShapes(const Affine& m, ShapeList& out, std::string& error) const {
   if (!Finite(size_) || size_.x <= 0 || size_.y <= 0) {
     error = "size must be above 0 on both axes, got " + VectorText(size_);
     return false;
@@ -206,28 +203,22 @@ bool CapsuleCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out
   float r = 0.5f * (vertical ? w : h);
   float half = 0.5f * (vertical ? h : w) - r;  // half the straight part
   if (half < kMinEdge) {
-    ShapeDesc s;
-    s.kind = ShapeDesc::Circle;
+    ShapeDesc& s = out.Add(ShapeDesc::Circle);
     s.points.push_back(m.Apply(Offset()));
     s.radius = r;
-    out.push_back(std::move(s));
     return true;
   }
   // Local (unscaled) extents of the straight part and of the radius across it.
   Vec2 along = vertical ? Vec2{0, half / sy} : Vec2{half / sx, 0};
   Vec2 across = vertical ? Vec2{r / sx, 0} : Vec2{0, r / sy};
   for (Vec2 end : {Offset() + along, Offset() - along}) {
-    ShapeDesc c;
-    c.kind = ShapeDesc::Circle;
+    ShapeDesc& c = out.Add(ShapeDesc::Circle);
     c.points.push_back(m.Apply(end));
     c.radius = r;
-    out.push_back(std::move(c));
   }
-  ShapeDesc box;
-  box.kind = ShapeDesc::Polygon;
+  ShapeDesc& box = out.Add(ShapeDesc::Polygon);
   for (Vec2 corner : {-along - across, along - across, along + across, -along + across})
     box.points.push_back(m.Apply(Offset() + corner));
-  out.push_back(std::move(box));
   return true;
 }
 
@@ -236,18 +227,12 @@ void PolygonCollider2D::SetPoints(const std::vector<Vec2>& points) {
   ShapeChanged();
 }
 
-bool PolygonCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
-  std::vector<Vec2> outline;
+bool PolygonCollider2D::BuildShapes(const Affine& m, ShapeList& out, std::string& error) const {
+  // Kept between builds: a turning outline is rebuilt every step.
+  thread_local std::vector<Vec2> outline;
+  outline.clear();
   for (Vec2 p : points_) outline.push_back(m.Apply(Offset() + p));
-  std::vector<std::vector<Vec2>> pieces;
-  if (!physics_detail::ConvexPieces(outline, pieces, error)) return false;
-  for (auto& piece : pieces) {
-    ShapeDesc s;
-    s.kind = ShapeDesc::Polygon;
-    s.points = std::move(piece);
-    out.push_back(std::move(s));
-  }
-  return true;
+  return physics_detail::ConvexPieces(outline, out, error);
 }
 
 void EdgeCollider2D::SetPoints(const std::vector<Vec2>& points) {
@@ -255,8 +240,9 @@ void EdgeCollider2D::SetPoints(const std::vector<Vec2>& points) {
   ShapeChanged();
 }
 
-bool EdgeCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, std::string& error) const {
-  std::vector<Vec2> line;
+bool EdgeCollider2D::BuildShapes(const Affine& m, ShapeList& out, std::string& error) const {
+  thread_local std::vector<Vec2> line;  // kept between builds, like the polygon's outline
+  line.clear();
   for (Vec2 p : points_) {
     if (!Finite(p)) {
       error = "points must be finite numbers";
@@ -270,10 +256,9 @@ bool EdgeCollider2D::BuildShapes(const Affine& m, std::vector<ShapeDesc>& out, s
     return false;
   }
   for (size_t i = 0; i + 1 < line.size(); ++i) {
-    ShapeDesc s;
-    s.kind = ShapeDesc::Edge;
-    s.points = {line[i], line[i + 1]};
-    out.push_back(std::move(s));
+    ShapeDesc& s = out.Add(ShapeDesc::Edge);
+    s.points.push_back(line[i]);
+    s.points.push_back(line[i + 1]);
   }
   return true;
 }

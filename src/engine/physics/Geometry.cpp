@@ -1,5 +1,7 @@
 #include "engine/physics/Geometry.h"
 
+#include "engine/physics/Collider2D.h"
+
 #include <sstream>
 
 #include <algorithm>
@@ -44,6 +46,14 @@ bool Convex(const std::vector<Vec2>& pts, const std::vector<int>& loop) {
   return true;
 }
 
+// Convex() over the whole outline in order, without an index loop.
+bool ConvexLoop(const std::vector<Vec2>& pts) {
+  size_t n = pts.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Cross(pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n]) < -1e-7f) return false;
+  return true;
+}
+
 // Drops points that add nothing (straight on between neighbours).
 void DropCollinear(std::vector<Vec2>& p) {
   bool changed = true;
@@ -66,41 +76,51 @@ void DropCollinear(std::vector<Vec2>& p) {
 bool PolygonSafe(const std::vector<Vec2>& points) {
   if (points.size() < 3 || points.size() > 8) return false;
   // Box2D welds points closer than half its slop, then needs a hull of three or more with area.
-  std::vector<Vec2> welded;
+  // Fixed arrays: at most 8 points, and the hull's two passes hold at most 8 + 8 of them.
+  Vec2 welded[8];
+  size_t weldedCount = 0;
   const float weld = 0.5f * kMinEdge;
   for (Vec2 p : points) {
     if (!Finite(p)) return false;
     bool unique = true;
-    for (Vec2 q : welded)
-      if ((p - q).SqrMagnitude() < weld * weld) unique = false;
-    if (unique) welded.push_back(p);
+    for (size_t i = 0; i < weldedCount; ++i)
+      if ((p - welded[i]).SqrMagnitude() < weld * weld) unique = false;
+    if (unique) welded[weldedCount++] = p;
   }
-  if (welded.size() < 3) return false;
-  std::sort(welded.begin(), welded.end(),
+  if (weldedCount < 3) return false;
+  std::sort(welded, welded + weldedCount,
             [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  std::vector<Vec2> hull;
+  Vec2 hull[16];
+  size_t n = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    size_t start = hull.size();
-    for (Vec2 p : welded) {
-      while (hull.size() >= start + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
-      hull.push_back(p);
+    size_t start = n;
+    for (size_t i = 0; i < weldedCount; ++i) {
+      Vec2 p = welded[i];
+      while (n >= start + 2 && Cross(hull[n - 2], hull[n - 1], p) <= 0) --n;
+      hull[n++] = p;
     }
-    hull.pop_back();
-    std::reverse(welded.begin(), welded.end());
+    --n;
+    std::reverse(welded, welded + weldedCount);
   }
-  if (hull.size() < 3) return false;
-  return SignedArea(hull) > 1e-6f;
+  if (n < 3) return false;
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2& u = hull[i];
+    const Vec2& v = hull[(i + 1) % n];
+    area += u.x * v.y - v.x * u.y;
+  }
+  return 0.5f * area > 1e-6f;
 }
 
-bool ConvexPieces(std::vector<Vec2> pts, std::vector<std::vector<Vec2>>& pieces, std::string& why) {
-  pieces.clear();
+bool ConvexPieces(const std::vector<Vec2>& pts, ShapeList& pieces, std::string& why) {
   for (Vec2 p : pts)
     if (!Finite(p)) {
       why = "points must be finite numbers";
       return false;
     }
-  // Distinct points, in order (the outline closes by itself).
-  std::vector<Vec2> distinct;
+  // Distinct points, in order (the outline closes by itself). Kept between calls.
+  thread_local std::vector<Vec2> distinct;
+  distinct.clear();
   for (Vec2 p : pts)
     if (distinct.empty() || (p - distinct.back()).Magnitude() >= kMinEdge) distinct.push_back(p);
   while (distinct.size() > 1 && (distinct.front() - distinct.back()).Magnitude() < kMinEdge)
@@ -125,12 +145,20 @@ bool ConvexPieces(std::vector<Vec2> pts, std::vector<std::vector<Vec2>>& pieces,
     }
   if (SignedArea(distinct) < 0) std::reverse(distinct.begin(), distinct.end());
 
+  if (n <= 8 && ConvexLoop(distinct)) {
+    // One piece, the outline itself, as the general path below would give it.
+    ShapeDesc& piece = pieces.Add(ShapeDesc::Polygon);
+    piece.points.assign(distinct.begin(), distinct.end());
+    DropCollinear(piece.points);
+    if (PolygonSafe(piece.points)) return true;
+    pieces.Pop();
+    why = "points: the outline is too thin to hold a shape";
+    return false;
+  }
   std::vector<int> all(n);
   for (size_t i = 0; i < n; ++i) all[i] = static_cast<int>(i);
   std::vector<std::vector<int>> polys;
-  if (n <= 8 && Convex(distinct, all)) {
-    polys.push_back(all);
-  } else {
+  {
     // Ear clipping, then merge neighbouring triangles while the result stays convex and small.
     std::vector<int> rest = all;
     size_t guard = 0;
@@ -186,13 +214,14 @@ bool ConvexPieces(std::vector<Vec2> pts, std::vector<std::vector<Vec2>>& pieces,
         }
     }
   }
+  size_t before = pieces.size();
   for (auto& loop : polys) {
     std::vector<Vec2> piece;
     for (int k : loop) piece.push_back(distinct[static_cast<size_t>(k)]);
     DropCollinear(piece);
-    if (PolygonSafe(piece)) pieces.push_back(std::move(piece));
+    if (PolygonSafe(piece)) pieces.Add(ShapeDesc::Polygon).points = std::move(piece);
   }
-  if (pieces.empty()) {
+  if (pieces.size() == before) {
     why = "points: the outline is too thin to hold a shape";
     return false;
   }

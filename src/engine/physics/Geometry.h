@@ -12,9 +12,12 @@ namespace vw::physics_detail {
 // Shortest edge Box2D keeps apart (its linear slop).
 inline constexpr float kMinEdge = 0.005f;
 
-// Splits a simple closed outline into convex pieces of at most 8 vertices (counter-clockwise).
-// False with a reason for fewer than 3 distinct points, no area, or a self-crossing outline.
-bool ConvexPieces(std::vector<Vec2> outline, std::vector<std::vector<Vec2>>& pieces, std::string& why);
+class ShapeList;
+
+// Splits a simple closed outline into convex pieces of at most 8 vertices (counter-clockwise),
+// added to `pieces` as polygons. False with a reason for fewer than 3 distinct points, no area, or
+// a self-crossing outline. A convex outline of up to 8 points allocates nothing once warm.
+bool ConvexPieces(const std::vector<Vec2>& outline, ShapeList& pieces, std::string& why);
 
 // Whether Box2D's polygon setup accepts these points as they are.
 bool PolygonSafe(const std::vector<Vec2>& points);

@@ -370,7 +370,8 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
   if (ok && !c->shapes_.empty() && !c->fixtures_.empty() && c->lastError_.empty() &&
       SameAffine(affine, c->builtAffine_))
     return;
-  std::vector<ShapeDesc> shapes;
+  physics_detail::ShapeList& shapes = scratchShapes_;
+  shapes.clear();
   std::string error;
   if (!ok) error = "the position is not a finite number";
   if (ok) ok = c->BuildShapes(affine, shapes, error);
@@ -394,7 +395,7 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
   }
   for (b2Fixture* f : c->fixtures_) c->body_->DestroyFixture(f);
   c->fixtures_.clear();
-  c->shapes_ = shapes;
+  c->shapes_.Assign(shapes);
   for (const ShapeDesc& s : shapes) {
     b2FixtureDef def;
     def.friction = c->friction_;

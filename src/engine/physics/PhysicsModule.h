@@ -138,6 +138,7 @@ class PhysicsModule : public EngineModule {
   std::vector<Key> scratchChanges_;
   std::vector<ContactPair> scratchContactExits_;
   std::vector<Key> scratchEnters_;
+  physics_detail::ShapeList scratchShapes_;
   // Recipient lists, one per nesting depth: a handler may start another delivery (by destroying
   // an object, say) while its own list is being walked. A deque keeps the outer lists in place.
   std::deque<std::vector<Component*>> recipientLists_;
