@@ -88,8 +88,13 @@ bool PolygonSafe(const std::vector<Vec2>& points) {
     if (unique) welded[weldedCount++] = p;
   }
   if (weldedCount < 3) return false;
-  std::sort(welded, welded + weldedCount,
-            [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  // By x, then y; welding left no two points equal, so any sort gives this order.
+  for (size_t i = 1; i < weldedCount; ++i)
+    for (size_t j = i; j > 0; --j) {
+      Vec2 a = welded[j], b = welded[j - 1];
+      if (!(a.x < b.x || (a.x == b.x && a.y < b.y))) break;
+      std::swap(welded[j], welded[j - 1]);
+    }
   Vec2 hull[16];
   size_t n = 0;
   for (int pass = 0; pass < 2; ++pass) {

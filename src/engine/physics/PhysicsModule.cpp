@@ -695,8 +695,8 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
       TriggerPair p;
       p.a = c.a;
       p.b = c.b;
-      p.ca = ca;
-      p.cb = cb;
+      p.foundA = ca;
+      p.foundB = cb;
       out.push_back(std::move(p));
       break;
     }
@@ -775,12 +775,17 @@ void PhysicsModule::DeliverTriggers(std::vector<TriggerPair>& current) {
     while (i < triggers_.size() || j < current.size()) {
       if (j == current.size() || (i < triggers_.size() && std::tie(triggers_[i].a, triggers_[i].b) <
                                                               std::tie(current[j].a, current[j].b))) {
-        if (triggers_[i].enteredA || triggers_[i].enteredB) exits.push_back(triggers_[i]);
+        if (triggers_[i].enteredA || triggers_[i].enteredB) exits.push_back(std::move(triggers_[i]));
         ++i;
       } else if (i == triggers_.size() ||
                  std::tie(current[j].a, current[j].b) < std::tie(triggers_[i].a, triggers_[i].b)) {
+        current[j].ca = current[j].foundA;
+        current[j].cb = current[j].foundB;
         ++j;
       } else {
+        // The same ids are the same colliders: the pair keeps its handles.
+        current[j].ca = std::move(triggers_[i].ca);
+        current[j].cb = std::move(triggers_[i].cb);
         current[j].enteredA = triggers_[i].enteredA;
         current[j].enteredB = triggers_[i].enteredB;
         ++i;

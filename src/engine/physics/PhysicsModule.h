@@ -80,6 +80,10 @@ class PhysicsModule : public EngineModule {
     uint64_t a = 0, b = 0;
     Ref<Collider2D> ca, cb;
     bool enteredA = false, enteredB = false;  // each side's Enter went out
+    // Found this step: the colliders, live until delivery begins; a new pair's handles are made
+    // from them, a continuing pair keeps its own.
+    Collider2D* foundA = nullptr;
+    Collider2D* foundB = nullptr;
   };
   struct ContactPair {
     Ref<Collider2D> ca, cb;
