@@ -19,7 +19,8 @@ enum class TextTypes { levelSelect = 0, setting = 1, Default = 3, Quotes = 4, Ex
 
 // The part both kinds of text share: listening for locale changes while enabled (through a handle,
 // so a destroyed component is never called) and applying the selected locale once localization is
-// ready. Each kind finds its text and restyles it in its own way.
+// ready. Each kind finds its text and restyles it in its own way. It has no fields, so the texts'
+// reflected base stays Behaviour and their scene files and dumps are those of plain behaviours.
 class LocaleFollower : public vw::Behaviour {
  public:
   void OnEnable() override;
