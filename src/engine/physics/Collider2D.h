@@ -120,7 +120,6 @@ class Collider2D : public Behaviour {
   physics_detail::ShapeList shapes_;
   physics_detail::Affine builtAffine_;  // where the shapes_ were built on the body
   uint64_t cachedVersion_ = 0;
-  int cachedLayer_ = -1;
   std::string lastError_;
 };
 

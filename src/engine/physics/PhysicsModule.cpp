@@ -281,8 +281,8 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
 void PhysicsModule::AddCollider(Collider2D* c) {
   if (c->live_) return;
   c->live_ = true;
-  c->cachedLayer_ = c->gameObject->layer;
   colliders_.push_back(c);
+  layers_.push_back({&c->gameObject->layer, c->gameObject->layer});
   ResolveOwner(c);
 }
 
@@ -303,7 +303,11 @@ void PhysicsModule::RemoveCollider(Collider2D* c) {
   c->rb_ = nullptr;
   c->body_ = nullptr;
   c->live_ = false;
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  auto at = std::find(colliders_.begin(), colliders_.end(), c);
+  if (at != colliders_.end()) {
+    layers_.erase(layers_.begin() + (at - colliders_.begin()));
+    colliders_.erase(at);
+  }
 }
 
 void PhysicsModule::ResolveOwner(Collider2D* c) {
@@ -427,10 +431,6 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
 }
 
 void PhysicsModule::SyncCollider(Collider2D* c) {
-  if (c->gameObject->layer != c->cachedLayer_) {
-    c->cachedLayer_ = c->gameObject->layer;
-    for (b2Fixture* f : c->fixtures_) f->Refilter();
-  }
   if (c->transform->Version() == c->cachedVersion_) return;
   ResolveOwner(c);
 }
@@ -438,15 +438,16 @@ void PhysicsModule::SyncCollider(Collider2D* c) {
 void PhysicsModule::SyncTransforms() {
   // Every body and collider was in step with its transform when the clock last read `quietClock_`;
   // while no transform anywhere has moved since, only the layers (plain fields) need a look.
-  if (quietClock_ != 0 && Transform::Clock() == quietClock_) {
-    for (Collider2D* c : colliders_)
-      if (c->gameObject->layer != c->cachedLayer_) {
-        c->cachedLayer_ = c->gameObject->layer;
-        for (b2Fixture* f : c->fixtures_) f->Refilter();
-      }
-  } else {
+  const bool quiet = quietClock_ != 0 && Transform::Clock() == quietClock_;
+  if (!quiet)
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    LayerWatch& w = layers_[i];
+    if (*w.layer != w.seen) {
+      w.seen = *w.layer;
+      for (b2Fixture* f : colliders_[i]->fixtures_) f->Refilter();
+    }
+    if (!quiet) SyncCollider(colliders_[i]);
   }
   quietClock_ = Transform::Clock();
   for (size_t i = 0; i < joints_.size(); ++i) {

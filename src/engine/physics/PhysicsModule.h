@@ -118,6 +118,13 @@ class PhysicsModule : public EngineModule {
   uint32_t matrix_[32];
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
+  // The layer each collider's fixtures were filtered with, beside colliders_ in the same order:
+  // layers are plain fields, so every step compares them.
+  struct LayerWatch {
+    const int* layer;
+    int seen;
+  };
+  std::vector<LayerWatch> layers_;
   std::vector<Joint2D*> joints_;
   std::vector<TriggerPair> triggers_;  // sorted by key
   uint64_t triggerEdits_ = 0;          // grows whenever pairs leave triggers_
