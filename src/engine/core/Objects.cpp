@@ -84,7 +84,8 @@ const TypeInfo& Transform::Type() const {
 static void Compose(const Transform* t, float m[12]);
 
 void Transform::LocalToWorld(float m[12]) const {
-  Compose(this, m);
+  const float* w = World();
+  std::copy(w, w + 12, m);
 }
 
 static void LocalMatrix(Vec3 p, Quat q, Vec3 s, float m[12]) {
@@ -123,6 +124,16 @@ static void Compose(const Transform* t, float m[12]) {
     LocalMatrix(p->LocalPosition(), p->LocalRotation(), p->LocalScale(), pm);
     Multiply(pm, m, m);
   }
+}
+
+const float* Transform::World() const {
+  uint64_t v = Version();
+  if (v != worldVersion_ || worldEpoch_ != hierarchyEpoch_) {
+    Compose(this, world_);
+    worldVersion_ = v;
+    worldEpoch_ = hierarchyEpoch_;
+  }
+  return world_;
 }
 
 static Vec3 Apply(const float m[12], Vec3 v) {
@@ -167,6 +178,17 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::Rotation() const {
+  if (!parent_) return localRotation_;
+  uint64_t v = Version();
+  if (v != rotationVersion_ || rotationEpoch_ != hierarchyEpoch_) {
+    rotation_ = WorldRotation();
+    rotationVersion_ = v;
+    rotationEpoch_ = hierarchyEpoch_;
+  }
+  return rotation_;
+}
+
+Quat Transform::WorldRotation() const {
   Quat q = localRotation_;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
   return q;
@@ -189,16 +211,12 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  float m[12];
-  Compose(this, m);
-  return Apply(m, local);
+  return Apply(World(), local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  float m[12];
-  Compose(this, m);
   Vec3 out;
-  if (!InverseApply(m, world, out)) return Vec3::Zero();
+  if (!InverseApply(World(), world, out)) return Vec3::Zero();
   return out;
 }
 
@@ -213,7 +231,7 @@ void Transform::SetRenderShift(Vec2 shift, float turnDegrees, Vec2 pivot) {
 }
 
 void Transform::RenderLocalToWorld(float m[12]) const {
-  Compose(this, m);
+  LocalToWorld(m);
   // The nearest shifted transform up the chain moves the whole subtree it heads.
   for (const Transform* t = this; t; t = t->parent_)
     if (t->hasRenderShift_) {
@@ -266,6 +284,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   // Root bookkeeping and the active flags follow the new place in the hierarchy.
   if (gameObject->IsInScene() && Engine::Exists()) Engine::Get().OnParentChanged(gameObject, wasRoot);
