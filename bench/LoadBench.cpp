@@ -28,13 +28,11 @@ struct LoadBenchTuning {
 };
 constexpr LoadBenchTuning kTuning;
 
-// The build list's levels: level N is scene N + 2; level 13 has no scene of its own yet.
+// The build list's levels: level N is scene N + 2.
 constexpr int kLevelCount = 23;
-constexpr int kMissingLevel = 13;
 
 void EveryLevel(benchmark::internal::Benchmark* b) {
-  for (int level = 0; level < kLevelCount; ++level)
-    if (level != kMissingLevel) b->Arg(level);
+  for (int level = 0; level < kLevelCount; ++level) b->Arg(level);
 }
 
 // Settings and progress go to a scratch folder, never to the player's own.
