@@ -1,3 +1,4 @@
+#include <cstring>
 #include "CoreFixture.h"
 
 using namespace vw;
@@ -258,4 +259,24 @@ TEST_F(Lifecycle, EveryChangeUpTheChainReachesTheWorldValues) {
   ASSERT_NE(placed, nullptr);
   EXPECT_NEAR(placed->transform->Position().x, 3, 1e-4);
   EXPECT_NEAR(placed->transform->Position().y, 4, 1e-4);
+}
+
+// The z turn alone must be the very number the full Euler angles give, wrapped to (-180, 180],
+// through the tilted cases where the x angle locks z at 0.
+TEST(QuatTurn, ZAngleIsTheEulerZBitForBit) {
+  std::vector<Quat> turns;
+  for (float z :
+       {0.0f, 1e-5f, 0.5f, 45.0f, 90.0f, 179.99f, 180.0f, 180.01f, 270.0f, 359.99995f, -30.0f, 725.0f})
+    for (float x : {0.0f, 10.0f, 89.9f, 90.0f, -90.0f})
+      for (float y : {0.0f, 33.0f}) turns.push_back(Quat::Euler({x, y, z}));
+  turns.push_back(Quat{0.3f, -0.2f, 0.9f, 0.1f}.Normalized());
+  turns.push_back(Quat{0, 0, 0.70710677f, 0.70710677f});
+  turns.push_back(Quat{0, 0, 1, 0});
+  for (const Quat& q : turns) {
+    float full = q.EulerAngles().z;
+    float expected = full > 180.0f ? full - 360.0f : full;
+    float got = q.ZAngle();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << q.x << " " << q.y << " " << q.z << " " << q.w << ": " << got << " against " << expected;
+  }
 }
