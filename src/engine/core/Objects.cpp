@@ -130,6 +130,7 @@ const float* Transform::World() const {
   uint64_t v = Version();
   if (v != worldVersion_ || worldEpoch_ != hierarchyEpoch_) {
     Compose(this, world_);
+    inverseReady_ = false;
     worldVersion_ = v;
     worldEpoch_ = hierarchyEpoch_;
   }
@@ -141,16 +142,15 @@ static Vec3 Apply(const float m[12], Vec3 v) {
           m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11]};
 }
 
-static bool InverseApply(const float m[12], Vec3 w, Vec3& out) {
+// The inverse of a matrix's 3x3 part; false when it is (nearly) singular.
+static bool Invert3(const float m[12], float inv[9]) {
   float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
   float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
   if (std::fabs(det) < 1e-12f) return false;
-  float inv[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
-                  (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
-                  (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
-  Vec3 v{w.x - m[3], w.y - m[7], w.z - m[11]};
-  out = {inv[0] * v.x + inv[1] * v.y + inv[2] * v.z, inv[3] * v.x + inv[4] * v.y + inv[5] * v.z,
-         inv[6] * v.x + inv[7] * v.y + inv[8] * v.z};
+  const float r[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+                      (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+                      (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+  std::copy(r, r + 9, inv);
   return true;
 }
 
@@ -215,9 +215,17 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  Vec3 out;
-  if (!InverseApply(World(), world, out)) return Vec3::Zero();
-  return out;
+  const float* m = World();
+  // World() drops the inverse whenever it composes again.
+  if (!inverseReady_) {
+    inverseOk_ = Invert3(m, inverse_);
+    inverseReady_ = true;
+  }
+  if (!inverseOk_) return Vec3::Zero();
+  const float* inv = inverse_;
+  Vec3 v{world.x - m[3], world.y - m[7], world.z - m[11]};
+  return {inv[0] * v.x + inv[1] * v.y + inv[2] * v.z, inv[3] * v.x + inv[4] * v.y + inv[5] * v.z,
+          inv[6] * v.x + inv[7] * v.y + inv[8] * v.z};
 }
 
 void Transform::SetRenderShift(Vec2 shift, float turnDegrees, Vec2 pivot) {

@@ -93,6 +93,9 @@ class Transform final : public Component {
   mutable float world_[12] = {};
   mutable uint64_t worldVersion_ = 0;
   mutable uint64_t worldEpoch_ = 0;
+  mutable float inverse_[9] = {};  // of world_'s 3x3 part, for InverseTransformPoint
+  mutable bool inverseReady_ = false;
+  mutable bool inverseOk_ = false;
   mutable Quat rotation_;
   mutable uint64_t rotationVersion_ = 0;
   mutable uint64_t rotationEpoch_ = 0;
