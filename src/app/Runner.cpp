@@ -389,6 +389,26 @@ int RunMain(int argc, char** argv) {
     }
   }
   if (o.validate) return RunValidate(o);
+  // In a window the script plays at the fixed frame time alongside whatever the player does. The
+  // window's own focus changes are left out (the desktop gives focus when the window opens, and in a
+  // level that opens the pause menu): the script's focus lines stand for the player's.
+  if (!o.headless && !o.inputFile.empty())
+    o.scriptedEvents = [&script](long frame, std::vector<PlatformEvent>& events) {
+      std::erase_if(events, [](const PlatformEvent& e) {
+        return e.type == PlatformEventType::FocusLost || e.type == PlatformEventType::FocusGained;
+      });
+      const std::vector<PlatformEvent>& scripted = script.EventsAt(frame);
+      events.insert(events.end(), scripted.begin(), scripted.end());
+    };
+  if (!o.headless && !o.dumps.empty())
+    o.afterFrame = [&o](long frame) {
+      for (auto& [at, file] : o.dumps)
+        if (at == frame && !Files::WriteTextAtomic(file, DumpSceneText())) {
+          Log::Error("cannot write the dump " + file);
+          return false;
+        }
+      return true;
+    };
   if (!o.headless && !AppHooks::WindowedLoop()) {
     std::puts("Veilwood cannot open a window yet: this build draws nothing. Run it with --headless.");
     return kExitOk;
