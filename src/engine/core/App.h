@@ -19,6 +19,8 @@ struct RunOptions {
   unsigned long long seed = 0;
   std::string dataDir;
   std::string inputFile;
+  // Headless: each level, as it opens, plays its own script LevelN.txt from this folder.
+  std::string solutionsDir;
   std::string logFile;
   std::vector<std::pair<long, std::string>> dumps;
   std::vector<std::pair<long, std::string>> screenshots;
