@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupReport.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderModule.h"
 
@@ -102,6 +103,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
     // A recorded run steps at the fixed frame time so that its replay matches it exactly.
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
+    if (frame == 1) ReportStartupMoment("first-frame");
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
     if (o.frames >= 0 && frame >= o.frames) break;
