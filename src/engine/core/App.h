@@ -19,6 +19,8 @@ struct RunOptions {
   unsigned long long seed = 0;
   std::string dataDir;
   std::string inputFile;
+  // Headless: each level, as it opens, plays its own script LevelN.txt from this folder.
+  std::string solutionsDir;
   std::string logFile;
   std::vector<std::pair<long, std::string>> dumps;
   std::vector<std::pair<long, std::string>> screenshots;
@@ -35,6 +37,11 @@ struct RunOptions {
   // Frames whose heap allocations are counted (first and last, inclusive); 0: not counted.
   long countFrom = 0;
   long countTo = 0;
+  // A window run's scripted input: adds the events of a frame to those the player gave (set by the
+  // runner from --input; empty: none).
+  std::function<void(long frame, std::vector<PlatformEvent>&)> scriptedEvents;
+  // Called after each frame of a window run (the runner writes its dumps there); false ends the run.
+  std::function<bool(long frame)> afterFrame;
 };
 
 class AppHooks {

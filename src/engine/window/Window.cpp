@@ -85,7 +85,8 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   Uint64 last = SDL_GetPerformanceCounter();
   long frame = 0;
   double realDt = 1.0 / 60.0;  // the first frame has no previous one to measure from
-  const bool fixedStep = !o.recordFile.empty();
+  // A recorded or scripted run steps at the fixed frame time, so it plays exactly as headless.
+  const bool fixedStep = !o.recordFile.empty() || static_cast<bool>(o.scriptedEvents);
   const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
   while (!engine.QuitRequested()) {
     std::vector<PlatformEvent> events;
@@ -100,12 +101,13 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
         TranslateBasic(e, events);
     }
     ++frame;
+    if (o.scriptedEvents) o.scriptedEvents(frame, events);
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
-    // A recorded run steps at the fixed frame time so that its replay matches it exactly.
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
     if (frame == 1) ReportStartupMoment("first-frame");
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
+    if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
     if (o.frames >= 0 && frame >= o.frames) break;
     Uint64 now = SDL_GetPerformanceCounter();
     realDt = static_cast<double>(now - last) / frequency;
