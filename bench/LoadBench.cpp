@@ -65,6 +65,8 @@ std::unique_ptr<vw::Engine> StartHeadless() {
 // An engine with a window, drawing every frame, as a player runs the game.
 std::unique_ptr<vw::Engine> StartWindowed() {
   UseScratchData();
+  // Without waiting for the screen's refresh: a load is timed, not the display's rate.
+  vw::Settings::SetInt("vsync", 0);
   vw::EngineConfig config;
   config.headless = false;
   return std::make_unique<vw::Engine>(config);
