@@ -43,7 +43,8 @@ void EveryLevel(benchmark::internal::Benchmark* b) {
 // Settings and progress go to a scratch folder, never to the player's own.
 void UseScratchData() {
   static const bool done = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Window benchmarks open a real window when there is a display to open it on.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto dir = std::filesystem::temp_directory_path() / ("vwloadbench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -62,6 +63,20 @@ std::unique_ptr<vw::Engine> StartHeadless() {
   // Nobody sees a headless frame, as in the runner.
   if (vw::RenderModule* render = vw::RenderModule::Get()) render->SetDrawing(false);
   return engine;
+}
+
+// An engine with a window, drawing every frame, as a player runs the game.
+std::unique_ptr<vw::Engine> StartWindowed() {
+  UseScratchData();
+  // Without waiting for the screen's refresh: a load is timed, not the display's rate.
+  vw::Settings::SetInt("vsync", 0);
+  vw::EngineConfig config;
+  config.headless = false;
+  return std::make_unique<vw::Engine>(config);
+}
+
+bool HasDisplay() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // The first scene until the persistent parts and the theme are up, as the runner opens a level.
@@ -110,6 +125,61 @@ void BM_LevelLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelLoad)->Apply(EveryLevel)->Unit(benchmark::kMillisecond);
+
+// Loads a level and runs until its first frame is drawn and shown: the load itself happens at the
+// end of the frame that asks for it.
+bool OpenLevelDrawn(vw::Engine& engine, int level) {
+  if (!OpenLevel(engine, level)) return false;
+  engine.RunFrame(kTuning.dt);
+  return true;
+}
+
+// In a window, a level loaded again: its images are decoded and on the device already.
+void BM_WindowLevelLoad(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  auto engine = StartWindowed();
+  if (!Boot(*engine) || !OpenLevelDrawn(*engine, level)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  for (auto _ : state)
+    if (!OpenLevelDrawn(*engine, level)) {
+      state.SkipWithError("the level did not open");
+      break;
+    }
+}
+
+// In a window, a level loaded for the first time since the game started, as from the menu: its
+// images are decoded and uploaded within the load.
+void BM_WindowLevelFirstLoad(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = StartWindowed();
+    const bool booted = Boot(*engine);
+    state.ResumeTiming();
+    if (!booted || !OpenLevelDrawn(*engine, level)) {
+      state.SkipWithError("the level did not open");
+      break;
+    }
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Window benchmarks only where a window can open.
+const bool g_windowBenchmarks = [] {
+  if (!HasDisplay()) return false;
+  benchmark::RegisterBenchmark("BM_WindowLevelLoad", BM_WindowLevelLoad)
+      ->Apply(EveryLevel)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_WindowLevelFirstLoad", BM_WindowLevelFirstLoad)
+      ->Apply(EveryLevel)
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 // Opens `level`, closes its story screen with a jump press and lets her stand for `warmFrames`.
 bool StandIn(vw::Engine& engine, int level, long warmFrames) {

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -27,6 +28,33 @@ struct MixerFormat {
 };
 constexpr MixerFormat kMixer;
 
+// A plain PCM or float WAV's sample data as its header describes it.
+struct WavPcm {
+  size_t dataOffset = 0;
+  size_t dataBytes = 0;
+  uint32_t rate = 0;
+  uint16_t channels = 0;
+  uint16_t format = 0;  // 1: integer PCM, 3: float
+  uint16_t bits = 0;
+  uint16_t blockAlign = 0;
+};
+
+// Which clips are streamed rather than decoded whole.
+struct StreamingRule {
+  double fromSeconds = 10.0;  // clips at least this long (the music) stream; effects decode
+};
+constexpr StreamingRule kStreaming;
+
+// The SDL sample format of a WAV layout that can be streamed, or 0.
+SDL_AudioFormat StreamFormat(const WavPcm& p) {
+  if (p.channels == 0 || p.blockAlign != p.channels * (p.bits / 8)) return 0;
+  if (p.format == 1 && p.bits == 8) return AUDIO_U8;
+  if (p.format == 1 && p.bits == 16) return AUDIO_S16LSB;
+  if (p.format == 1 && p.bits == 32) return AUDIO_S32LSB;
+  if (p.format == 3 && p.bits == 32) return AUDIO_F32LSB;
+  return 0;
+}
+
 struct LengthResult {
   std::optional<double> seconds;
   std::string error;
@@ -46,20 +74,23 @@ uint64_t ReadLe64(const uint8_t* p) {
 // Either way the answer is the same with or without a device, and a header read costs nothing.
 // `data` may be the file's first bytes only; `fileSize` is the whole file's. Needs the whole file
 // (and says so) only for the flavours SDL must decode.
-LengthResult WavLength(const std::vector<uint8_t>& data, size_t fileSize, bool& needWhole) {
+LengthResult WavLength(const std::vector<uint8_t>& data, size_t fileSize, bool& needWhole,
+                       WavPcm* pcm = nullptr) {
   needWhole = false;
   const uint8_t* d = data.data();
   const size_t n = data.size();
   uint32_t rate = 0;
-  uint16_t format = 0, blockAlign = 0;
+  uint16_t format = 0, blockAlign = 0, channels = 0, bits = 0;
   bool haveFormat = false;
   for (size_t pos = 12; pos + 8 <= n;) {
     const uint32_t size = ReadLe32(d + pos + 4);
     const size_t body = pos + 8;
     if (std::memcmp(d + pos, "fmt ", 4) == 0 && size >= 16 && body + 16 <= n) {
       format = uint16_t(d[body] | d[body + 1] << 8);
+      channels = uint16_t(d[body + 2] | d[body + 3] << 8);
       rate = ReadLe32(d + body + 4);
       blockAlign = uint16_t(d[body + 12] | d[body + 13] << 8);
+      bits = uint16_t(d[body + 14] | d[body + 15] << 8);
       if (format == 0xFFFE && size >= 26 && body + 26 <= n)  // extensible: the real tag follows
         format = uint16_t(d[body + 24] | d[body + 25] << 8);
       haveFormat = true;
@@ -67,6 +98,7 @@ LengthResult WavLength(const std::vector<uint8_t>& data, size_t fileSize, bool& 
       if (!haveFormat || (format != 1 && format != 3)) break;
       if (rate == 0 || blockAlign == 0) return {std::nullopt, "bad WAV format"};
       const size_t bytes = std::min<size_t>(size, fileSize - body);
+      if (pcm) *pcm = {body, bytes / blockAlign * blockAlign, rate, channels, format, bits, blockAlign};
       return {double(bytes / blockAlign) / rate, {}};
     }
     pos = body + size + (size & 1);  // chunks are padded to an even length
@@ -150,7 +182,124 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::strin
 // Enough of a WAV file to find its format and data chunks in every file the game ships.
 constexpr size_t kWavHeadBytes = 4096;
 
+// The streamed clips' reading and the silence they are laid over.
+struct StreamBuffers {
+  size_t blockFrames = 4096;    // sample frames read from the file at a time (0.19 s at 22,050 Hz)
+  size_t silenceFrames = 4096;  // length of the looping silent chunk under a streamed voice
+};
+constexpr StreamBuffers kStreamBuffers;
+
 }  // namespace
+
+/* One streamed voice's reader. The mixer calls Fill from its audio thread (holding its lock) for
+ * each piece of the channel's buffer; Fill reads the file a block at a time and converts it to the
+ * device's format with an SDL_AudioStream, so only a block or two of the clip is ever in memory.
+ * At the end of the data it starts over while `loop` is set and gives silence otherwise, and it
+ * never blocks on anything but the file. The main thread makes it before registering the effect,
+ * sets `loop`, and destroys it only after halting the channel, which unregisters the effect under
+ * the mixer's lock: the two threads never touch it at once except for `loop`. */
+class ClipStream {
+ public:
+  struct Source {
+    std::string path;
+    size_t dataOffset = 0;
+    size_t dataBytes = 0;
+    SDL_AudioFormat format = 0;
+    int channels = 0;
+    int rate = 0;
+    int frameBytes = 0;
+  };
+  struct Device {
+    SDL_AudioFormat format = 0;
+    int channels = 0;
+    int rate = 0;
+  };
+
+  static std::unique_ptr<ClipStream> Open(const Source& source, const Device& device, bool loop,
+                                          std::string& error) {
+    std::unique_ptr<ClipStream> s(new ClipStream());
+    s->loop.store(loop);
+    s->offset_ = source.dataOffset;
+    s->bytes_ = source.dataBytes;
+    s->silence_ = device.format == AUDIO_U8 ? 0x80 : 0;
+    s->block_.resize(kStreamBuffers.blockFrames * size_t(source.frameBytes));
+    s->file_ = SDL_RWFromFile(source.path.c_str(), "rb");
+    if (!s->file_ || SDL_RWseek(s->file_, Sint64(source.dataOffset), RW_SEEK_SET) < 0) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    s->convert_ = SDL_NewAudioStream(source.format, Uint8(source.channels), source.rate, device.format,
+                                     Uint8(device.channels), device.rate);
+    if (!s->convert_) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    return s;
+  }
+
+  ~ClipStream() {
+    if (convert_) SDL_FreeAudioStream(convert_);
+    if (file_) SDL_RWclose(file_);
+  }
+
+  void Fill(uint8_t* out, int len) {
+    int got = 0;
+    int idle = 0;  // refills in a row that gave nothing: a file that stopped giving data
+    while (got < len && idle < 3) {
+      const int n = SDL_AudioStreamGet(convert_, out + got, len - got);
+      if (n < 0) break;
+      got += n;
+      if (got >= len) break;
+      if (!Refill()) break;
+      idle = n > 0 ? 0 : idle + 1;
+    }
+    if (got < len) std::memset(out + got, silence_, size_t(len - got));
+  }
+
+  std::atomic<bool> loop{false};
+
+ private:
+  ClipStream() = default;
+
+  // Puts the next block into the converter; false when nothing more will come.
+  bool Refill() {
+    if (read_ >= bytes_) {
+      if (loop.load(std::memory_order_relaxed) && bytes_ > 0) {
+        if (SDL_RWseek(file_, Sint64(offset_), RW_SEEK_SET) < 0) return false;
+        read_ = 0;
+        flushed_ = false;
+      } else {
+        if (flushed_) return false;
+        SDL_AudioStreamFlush(convert_);  // what the converter holds back comes out now
+        flushed_ = true;
+        return true;
+      }
+    }
+    const size_t want = std::min(block_.size(), bytes_ - read_);
+    const size_t got = SDL_RWread(file_, block_.data(), 1, want);
+    if (got < want) bytes_ = read_ + got;  // the file is shorter than its header said
+    if (got > 0 && SDL_AudioStreamPut(convert_, block_.data(), int(got)) != 0) return false;
+    read_ += got;
+    return true;
+  }
+
+  SDL_RWops* file_ = nullptr;
+  SDL_AudioStream* convert_ = nullptr;
+  size_t offset_ = 0;
+  size_t bytes_ = 0;
+  size_t read_ = 0;
+  bool flushed_ = false;
+  uint8_t silence_ = 0;
+  std::vector<uint8_t> block_;
+};
+
+namespace {
+void SDLCALL FillFromStream(int, void* stream, int len, void* reader) {
+  static_cast<ClipStream*>(reader)->Fill(static_cast<uint8_t*>(stream), len);
+}
+}  // namespace
+
+AudioSystem::AudioSystem() = default;
 
 AudioSystem& AudioSystem::Get() {
   static AudioSystem system;
@@ -179,6 +328,16 @@ bool AudioSystem::Init(bool silent) {
     return false;
   }
   deviceOpen_ = true;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  deviceRate_ = rate;
+  deviceFormat_ = format;
+  deviceChannels_ = channels;
+  silence_.assign(
+      kStreamBuffers.silenceFrames * size_t(std::max(channels, 1)) * SDL_AUDIO_BITSIZE(format) / 8,
+      format == AUDIO_U8 ? 0x80 : 0);
+  silentChunk_ = Mix_QuickLoad_RAW(silence_.data(), Uint32(silence_.size()));
   Mix_AllocateChannels(kInitialChannels);
   channelOwner_.assign(kInitialChannels, 0);
   return true;
@@ -188,6 +347,8 @@ void AudioSystem::Shutdown() {
   Reset();
   if (deviceOpen_) {
     Mix_HaltChannel(-1);
+    if (silentChunk_) Mix_FreeChunk(silentChunk_);
+    silentChunk_ = nullptr;
     Mix_CloseAudio();
     Mix_Quit();
     deviceOpen_ = false;
@@ -255,10 +416,11 @@ AudioClipPtr AudioSystem::LoadClip(const std::string& path) {
   std::optional<std::vector<uint8_t>> data = ReadFile(path, error, &fileSize, kWavHeadBytes);
   if (!data) return fail(error);
   LengthResult length;
+  WavPcm pcm;
   if (data->size() >= 12 && std::memcmp(data->data(), "RIFF", 4) == 0 &&
       std::memcmp(data->data() + 8, "WAVE", 4) == 0) {
     bool needWhole = false;
-    length = WavLength(*data, fileSize, needWhole);
+    length = WavLength(*data, fileSize, needWhole, &pcm);
     if (needWhole) {
       data = ReadFile(path, error, &fileSize);
       if (!data) return fail(error);
@@ -276,6 +438,12 @@ AudioClipPtr AudioSystem::LoadClip(const std::string& path) {
   auto clip = std::make_shared<AudioClip>();
   clip->path_ = path;
   clip->length_ = *length.seconds;
+  if (const SDL_AudioFormat format = StreamFormat(pcm);
+      format != 0 && clip->length_ >= kStreaming.fromSeconds) {
+    clip->streamed_ = true;
+    clip->pcm_ = {pcm.dataOffset,    pcm.dataBytes, int(pcm.rate),
+                  int(pcm.channels), format,        int(pcm.blockAlign)};
+  }
   cache_.emplace(path, clip);
   return clip;
 }
@@ -379,6 +547,7 @@ void AudioSystem::SetLoop(VoiceHandle voice, bool loop) {
     v->end = v->start + passes * length;
   }
   v->loop = loop;
+  if (v->stream) v->stream->loop.store(loop);
   if (!Playing(*v)) StopVoice(*v);
 }
 
@@ -447,6 +616,10 @@ void AudioSystem::Play(VoiceHandle voice) {
     v->playing = false;  // an empty clip is over at once
     return;
   }
+  if (v->clip->streamed_) {
+    StartStream(*v, voice.index);
+    return;
+  }
   if (!EnsureChunk(*v->clip)) return;
   v->channel = AcquireChannel(voice.index);
   ApplyVolume(*v);
@@ -455,6 +628,33 @@ void AudioSystem::Play(VoiceHandle voice) {
     Log::Warning("audio: cannot play '" + v->clip->path_ + "': " + Mix_GetError());
     ReleaseChannel(*v);
   }
+}
+
+void AudioSystem::StartStream(Voice& v, uint32_t slot) {
+  AudioClip& clip = *v.clip;
+  if (!deviceOpen_ || clip.undecodable_ || !silentChunk_) return;
+  std::string error;
+  const AudioClip::PcmLayout& p = clip.pcm_;
+  std::unique_ptr<ClipStream> stream =
+      ClipStream::Open({clip.path_, p.dataOffset, p.dataBytes, p.sdlFormat, p.channels, p.rate, p.frameBytes},
+                       {deviceFormat_, deviceChannels_, deviceRate_}, v.loop, error);
+  if (!stream) {
+    // Logged once, as for a clip that cannot be decoded; the voice still counts as playing, silently.
+    clip.undecodable_ = true;
+    Log::Error("audio: cannot stream clip '" + clip.path_ + "': " + error);
+    return;
+  }
+  v.channel = AcquireChannel(slot);
+  ApplyVolume(v);
+  // The effect is in place before the silence starts, so the clip is heard from its first sample.
+  if (!Mix_RegisterEffect(v.channel, FillFromStream, nullptr, stream.get()) ||
+      Mix_PlayChannel(v.channel, silentChunk_, -1) < 0) {
+    Log::Warning("audio: cannot play '" + clip.path_ + "': " + Mix_GetError());
+    Mix_UnregisterAllEffects(v.channel);
+    ReleaseChannel(v);
+    return;
+  }
+  v.stream = std::move(stream);
 }
 
 void AudioSystem::Stop(VoiceHandle voice) {
@@ -540,6 +740,10 @@ int AudioSystem::AcquireChannel(uint32_t slot) {
 void AudioSystem::ReleaseChannel(Voice& v) {
   if (v.channel < 0) return;
   if (deviceOpen_) Mix_HaltChannel(v.channel);
+  // Halting a playing channel drops its effects; a stream's effect must go in any case before
+  // its reader does.
+  if (deviceOpen_ && v.stream) Mix_UnregisterAllEffects(v.channel);
+  v.stream.reset();
   if (size_t(v.channel) < channelOwner_.size()) channelOwner_[size_t(v.channel)] = 0;
   v.channel = -1;
 }

@@ -30,14 +30,30 @@ class AudioClip {
   double Length() const { return length_; }
   // Whether the mixer holds the decoded samples (they are made on first play).
   bool Decoded() const { return chunk_ != nullptr; }
+  // Long plain WAVs (music) are never decoded whole: each playing voice reads its own position
+  // from the file a block at a time, as the mixer asks for it.
+  bool Streamed() const { return streamed_; }
 
  private:
   friend class AudioSystem;
+  // Where a plain PCM WAV keeps its samples, and their layout.
+  struct PcmLayout {
+    size_t dataOffset = 0;
+    size_t dataBytes = 0;  // whole sample frames only
+    int rate = 0;
+    int channels = 0;
+    uint16_t sdlFormat = 0;  // SDL_AudioFormat
+    int frameBytes = 0;
+  };
   std::string path_;
   double length_ = 0.0;
   Mix_Chunk* chunk_ = nullptr;  // decoded on first play while a device is open
   bool undecodable_ = false;
+  bool streamed_ = false;
+  PcmLayout pcm_;
 };
+
+class ClipStream;
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
@@ -145,11 +161,12 @@ class AudioSystem {
     Vec3 position;
     bool playing = false;
     double start = 0.0;
-    double end = 0.0;  // when a non-looping voice stops
-    int channel = -1;  // mixer channel while playing with a device
+    double end = 0.0;                    // when a non-looping voice stops
+    int channel = -1;                    // mixer channel while playing with a device
+    std::unique_ptr<ClipStream> stream;  // a streamed clip's reader while on a channel
   };
 
-  AudioSystem() = default;
+  AudioSystem();
   ~AudioSystem();
 
   Voice* Find(VoiceHandle voice);
@@ -163,6 +180,7 @@ class AudioSystem {
   void ReleaseChannel(Voice& v);
   void DestroyAllVoices();
   void ClearCache();
+  void StartStream(Voice& v, uint32_t slot);
 
   bool deviceOpen_ = false;
   bool sdlAudioInited_ = false;
@@ -173,6 +191,12 @@ class AudioSystem {
   std::vector<Voice> voices_;
   std::vector<uint32_t> freeSlots_;
   std::vector<int> channelOwner_;  // slot index + 1 of the voice on each channel, 0 when free
+  // Streamed voices play this silence on a loop; their effect writes the clip over it.
+  std::vector<uint8_t> silence_;
+  Mix_Chunk* silentChunk_ = nullptr;
+  int deviceRate_ = 0;
+  uint16_t deviceFormat_ = 0;
+  int deviceChannels_ = 0;
   std::unordered_map<std::string, AudioClipPtr> cache_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupReport.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SoftStretch.h"
 
@@ -63,6 +64,13 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
           Log::Warning(std::string("cannot draw to the window, drawing off-screen: ") + SDL_GetError());
           SDL_DestroyWindow(d->window_);
           d->window_ = nullptr;
+        } else {
+          // The window shows black at once rather than whatever lay there while the first scene's
+          // images and fonts load.
+          SDL_SetRenderDrawColor(d->renderer_, 0, 0, 0, 255);
+          SDL_RenderClear(d->renderer_);
+          SDL_RenderPresent(d->renderer_);
+          ReportStartupMoment("window-shown");
         }
       }
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupReport.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderModule.h"
 
@@ -103,6 +104,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     if (o.scriptedEvents) o.scriptedEvents(frame, events);
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
+    if (frame == 1) ReportStartupMoment("first-frame");
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
     if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
