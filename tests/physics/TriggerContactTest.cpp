@@ -315,4 +315,51 @@ TEST_F(PhysicsTest, TriggerPairsBox2DDoesNotTrackStillComeAndGo) {
   }
 }
 
+// A kinematic body that code moves by its transform, step after step, across a crate asleep on
+// the floor: a trigger gets its pairs and rests between moves, leaving the crate asleep; a solid
+// one shoves the crate awake; one that also has a velocity keeps moving by it.
+TEST_F(PhysicsTest, KinematicBodiesMovedByTheirTransformsAcrossASleepingCrate) {
+  struct Case {
+    const char* name;
+    bool trigger;
+    Vec2 velocity;
+    bool crateWakes;
+  };
+  for (const Case& k : {Case{"trigger", true, {0, 0}, false}, Case{"solid", false, {0, 0}, true},
+                        Case{"trigger with velocity", true, {0, 1}, false}}) {
+    SCOPED_TRACE(k.name);
+    GameObject* floor = Make("Floor", {0, -0.5f});
+    Box(floor, {40, 1});
+    GameObject* crate = Make("Crate", {0, 0.5f});
+    auto* crateBody = Body(crate, RigidbodyType2D::Dynamic);
+    Box(crate, {1, 1});
+    Steps(100);
+    ASSERT_FALSE(crateBody->IsAwake());
+    GameObject* mover = Make("Mover", {-6, 0.5f});
+    auto* moverBody = Body(mover, RigidbodyType2D::Kinematic);
+    moverBody->SetVelocity(k.velocity);
+    Box(mover, {1, 0.2f}, k.trigger);
+    auto* r = Record(crate);
+    float y = 0.5f;
+    for (int i = 0; i < 40; ++i) {  // 0.3 a step, from x = -6 to 6
+      Vec3 p = mover->transform->Position();
+      mover->transform->SetPosition({p.x + 0.3f, p.y, 0});
+      Steps(1);
+      y += k.velocity.y * PhysicsModule::kStep;
+      if (k.crateWakes && crateBody->IsAwake()) break;
+    }
+    EXPECT_EQ(crateBody->IsAwake(), k.crateWakes);
+    if (k.trigger) {
+      EXPECT_EQ(r->Count("enter Mover"), 1);
+      EXPECT_EQ(r->Count("exit Mover"), 1);
+      EXPECT_NEAR(mover->transform->Position().y, y, 1e-3f);
+      EXPECT_EQ(moverBody->IsAwake(), k.velocity.y != 0);
+    }
+    Destroy(floor);
+    Destroy(crate);
+    Destroy(mover);
+    Steps(1);
+  }
+}
+
 }  // namespace vw::test

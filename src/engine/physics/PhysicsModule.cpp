@@ -271,6 +271,7 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
   if (b->GetPosition().x == pose.p.x && b->GetPosition().y == pose.p.y && b->GetAngle() == pose.angle) return;
   b->SetTransform(pose.p, pose.angle);
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
+  if (b->GetType() == b2_kinematicBody) rb->restAfterSync_ = true;
   rb->lastX_ = pose.p.x;
   rb->lastY_ = pose.p.y;
   rb->lastAngle_ = pose.angle;
@@ -431,7 +432,17 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
 }
 
 void PhysicsModule::SyncCollider(Collider2D* c) {
-  if (c->transform->Version() == c->cachedVersion_) return;
+  uint64_t v = c->transform->Version();
+  if (v == c->cachedVersion_) return;
+  // The owner search starts at the collider's own object, so a body there that is still live
+  // stays the owner (adding or removing a body resolves owners itself); only the shape's place
+  // on it may have changed.
+  Rigidbody2D* rb = c->rb_;
+  if (rb && rb->body_ && rb->body_ == c->body_ && rb->gameObject == c->gameObject) {
+    c->cachedVersion_ = v;
+    RebuildCollider(c);
+    return;
+  }
   ResolveOwner(c);
 }
 
@@ -464,9 +475,28 @@ void PhysicsModule::SyncTransforms() {
 
 // ---- the step
 
+namespace {
+// A kinematic body at rest whose fixtures are all sensors and which has no joints touches the
+// step through nothing but its pose: Box2D's islands skip sensor contacts, so awake it would only
+// be solved alone (to no effect) and wake nobody. Asleep it costs nothing, and trigger pairs,
+// found from every contact and box query after the step, stay the same.
+bool RestsUnseen(b2Body* b) {
+  if (b->GetType() != b2_kinematicBody || !b->IsEnabled() || b->GetJointList()) return false;
+  const b2Vec2& v = b->GetLinearVelocity();
+  if (v.x != 0 || v.y != 0 || b->GetAngularVelocity() != 0) return false;
+  for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+    if (!f->IsSensor()) return false;
+  return true;
+}
+}  // namespace
+
 void PhysicsModule::Step() {
   SyncTransforms();
   for (Rigidbody2D* rb : bodies_) {
+    if (rb->restAfterSync_) {
+      rb->restAfterSync_ = false;
+      if (rb->body_ && !rb->hasMove_ && RestsUnseen(rb->body_)) rb->body_->SetAwake(false);
+    }
     if (!rb->hasMove_ || !rb->body_) continue;
     b2Body* b = rb->body_;
     rb->savedVelocity_ = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};

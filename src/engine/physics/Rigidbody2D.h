@@ -93,6 +93,8 @@ class Rigidbody2D : public Component {
   std::vector<Collider2D*> colliders_;
   uint64_t syncedVersion_ = 0;
   bool hasMove_ = false;
+  // Moved by its transform since the last step: a kinematic body may go back to sleep before it.
+  bool restAfterSync_ = false;
   Vec2 moveTarget_;
   Vec2 savedVelocity_;
   bool badPoseLogged_ = false;
