@@ -130,13 +130,16 @@ void PhysicsModule::OnLateUpdate() {
   float t = Engine::Get().StepFraction();
   for (Rigidbody2D* rb : bodies_) {
     Transform* tr = rb->transform;
-    Vec3 at = tr->Position();
     // Drawn between the steps only while the transform still holds the last step's pose: code that
-    // moved it since (a teleport, a restart) is shown as it stands.
+    // moved it since (a teleport, a restart) is shown as it stands. The pose is read last: most
+    // bodies do not interpolate.
     bool follows = rb->interpolation == RigidbodyInterpolation2D::Interpolate && rb->hasStepPoses_ &&
                    rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled() &&
-                   at.x == rb->stepTo_.x && at.y == rb->stepTo_.y &&
                    rb->body_->GetAngle() == rb->stepToAngle_;
+    if (follows) {
+      Vec3 at = tr->Position();
+      follows = at.x == rb->stepTo_.x && at.y == rb->stepTo_.y;
+    }
     if (!follows) {
       tr->ClearRenderShift();
       continue;
