@@ -35,6 +35,7 @@ const char* kUsage =
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
     "                 [--map-triggers] [--map-path]] [--world-only] [--count-allocations FIRST:LAST]\n"
+    "                [--frame-times]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
@@ -168,6 +169,8 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
       o.traceObject = v.substr(0, colon);
       o.traceFile = v.substr(colon + 1);
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
     } else if (a == "--world-only") {
       o.worldOnly = true;
     } else if (a == "--record") {
@@ -417,7 +420,12 @@ int RunMain(int argc, char** argv) {
     } else if (o.headless) {
       status = RunHeadless(engine, o, map, script);
     } else {
+      if (!o.inputFile.empty())
+        AppHooks::ScriptedEvents() = [&script](long frame) -> const std::vector<PlatformEvent>& {
+          return script.EventsAt(frame);
+        };
       status = AppHooks::WindowedLoop()(engine, o);
+      AppHooks::ScriptedEvents() = nullptr;
       if (status == kExitOk && SceneManager::sceneErrors > 0) status = kExitRejected;
     }
   }

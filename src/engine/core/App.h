@@ -35,6 +35,8 @@ struct RunOptions {
   // Frames whose heap allocations are counted (first and last, inclusive); 0: not counted.
   long countFrom = 0;
   long countTo = 0;
+  // Window: print the median and slow frame times of the run when it ends.
+  bool frameTimes = false;
 };
 
 class AppHooks {
@@ -59,6 +61,11 @@ class AppHooks {
   static std::function<void(long frame, const std::vector<PlatformEvent>&)>& FrameEvents() {
     static std::function<void(long, const std::vector<PlatformEvent>&)> observe;
     return observe;
+  }
+  // The input script's events for a frame; set by the runner when a window run plays a script.
+  static std::function<const std::vector<PlatformEvent>&(long frame)>& ScriptedEvents() {
+    static std::function<const std::vector<PlatformEvent>&(long)> events;
+    return events;
   }
   // The number of heap allocations so far; set only by a build that counts them.
   static unsigned long long (*&AllocationCounter())() {

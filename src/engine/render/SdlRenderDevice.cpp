@@ -15,6 +15,7 @@ namespace vw {
 
 namespace {
 RenderDevice* g_device = nullptr;
+SdlRenderDevice* g_recording = nullptr;  // the current device: the only one holding recorded calls
 uint64_t g_liveGeneration = 0;
 uint64_t g_nextGeneration = 1;
 
@@ -33,7 +34,10 @@ RenderDevice* RenderDevice::Get() {
 
 Texture::~Texture() {
   // A texture that outlives its renderer was freed with it.
-  if (texture_ && Valid()) SDL_DestroyTexture(texture_);
+  if (texture_ && Valid()) {
+    if (g_recording) g_recording->Forget(this);
+    SDL_DestroyTexture(texture_);
+  }
 }
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o) {
@@ -82,6 +86,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
     }
   }
   SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+  if (g_recording) g_recording->Flush();
+  g_recording = d.get();
   d->generation_ = g_nextGeneration++;
   g_liveGeneration = d->generation_;
   g_device = d.get();
@@ -89,6 +95,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+  commands_.clear();
+  if (g_recording == this) g_recording = nullptr;
   textures_.clear();
   if (g_device == this) g_device = nullptr;
   if (g_liveGeneration == generation_) g_liveGeneration = 0;
@@ -192,6 +200,19 @@ SDL_BlendMode BlendFor(const Texture& texture, BlendMode mode, Uint8 alpha) {
 
 void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   if (!texture.Valid() || p.destination.width <= 0 || p.destination.height <= 0) return;
+  Uint8 alpha = ToByte(p.color.a);
+  // At no alpha a blended copy leaves every pixel as it was.
+  if (alpha == 0) return;
+  Command c;
+  c.kind = CommandKind::Copy;
+  c.texture = &texture;
+  c.params = p;
+  bool covers = BlendFor(texture, p.blend, alpha) == SDL_BLENDMODE_NONE && p.angleDegrees == 0 &&
+                CoversSurface(p.destination);
+  Record(c, covers);
+}
+
+void SdlRenderDevice::ExecuteCopy(const Texture& texture, const DrawParams& p) {
   SDL_Texture* t = texture.Handle();
   SDL_SetTextureColorMod(t, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(p.color.a));
@@ -264,39 +285,136 @@ bool SdlRenderDevice::DrawVisiblePart(const Texture& texture, const SDL_Rect* so
 }
 
 void SdlRenderDevice::FillRect(const Rect& r, Color c) {
-  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-  SDL_FRect f{r.x, r.y, r.width, r.height};
-  SDL_RenderFillRectF(renderer_, &f);
+  Uint8 alpha = ToByte(c.a);
+  if (alpha == 0) return;  // blended at no alpha: nothing changes
+  Command command;
+  command.kind = CommandKind::Fill;
+  command.rect = r;
+  command.color = c;
+  Record(command, alpha == 255 && CoversSurface(r));
 }
 
 void SdlRenderDevice::DrawLine(Vec2 a, Vec2 b, Color c) {
-  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-  SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
+  Command command;
+  command.kind = CommandKind::Line;
+  command.rect = {a.x, a.y, b.x, b.y};
+  command.color = c;
+  Record(command, false);
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                                    const int* indices, int indexCount, BlendMode blend) {
-  SDL_Texture* t = nullptr;
-  if (texture) {
-    if (!texture->Valid()) return;
-    t = texture->Handle();
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    Uint8 alpha = 255;
-    for (int i = 0; i < vertexCount; ++i) alpha = std::min(alpha, vertices[i].color.a);
-    SDL_SetTextureBlendMode(t, BlendFor(*texture, blend, alpha));
-  }
-  SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
+  if (texture && !texture->Valid()) return;
+  if (!vertices || vertexCount <= 0) return;
+  Command c;
+  c.kind = CommandKind::Geometry;
+  c.texture = texture;
+  c.params.blend = blend;
+  c.firstVertex = static_cast<int>(vertices_.size());
+  c.vertexCount = vertexCount;
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  c.firstIndex = static_cast<int>(indices_.size());
+  c.indexCount = indices ? indexCount : 0;
+  if (indices && indexCount > 0) indices_.insert(indices_.end(), indices, indices + indexCount);
+  Record(c, false);
 }
 
 void SdlRenderDevice::SetClip(const Rect& r) {
-  if (r.width <= 0 || r.height <= 0) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
+  Command c;
+  c.kind = CommandKind::Clip;
+  if (r.width > 0 && r.height > 0) c.rect = r;
+  clipRecorded_ = r.width > 0 && r.height > 0;
+  Record(c, false);
+}
+
+// Whether a draw over `r` reaches every pixel of the surface, both as the software renderer rounds
+// a rectangle (towards zero) and as a GPU samples pixel centres.
+bool SdlRenderDevice::CoversSurface(const Rect& r) const {
+  if (clipRecorded_) return false;
+  float w = static_cast<float>(Width()), h = static_cast<float>(Height());
+  if (r.x > 0 || r.y > 0 || r.x + r.width < w || r.y + r.height < h) return false;
+  int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+  return x + static_cast<int>(r.width) >= static_cast<int>(w) &&
+         y + static_cast<int>(r.height) >= static_cast<int>(h);
+}
+
+/* Recorded calls are drawn in order at the flush. What an opaque draw over the whole surface
+ * covers can never show, so such a draw drops every call recorded before it: the picture ends the
+ * same, pixel for pixel, since the covering draw's result does not depend on what was under it.
+ * A clip in force makes no draw a cover; a dropped clip leaves none in force (a cover needs none). */
+void SdlRenderDevice::Record(const Command& command, bool coversSurface) {
+  ++stats_.recorded;
+  if (coversSurface) {
+    stats_.skipped += static_cast<int>(commands_.size());
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
   }
-  SDL_Rect c{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-             static_cast<int>(r.height)};
-  SDL_RenderSetClipRect(renderer_, &c);
+  commands_.push_back(command);
+}
+
+void SdlRenderDevice::Forget(const Texture* texture) {
+  for (const Command& c : commands_)
+    if (c.texture == texture) {
+      Flush();
+      return;
+    }
+}
+
+void SdlRenderDevice::Flush() {
+  for (const Command& c : commands_) Execute(c);
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+}
+
+void SdlRenderDevice::Execute(const Command& c) {
+  switch (c.kind) {
+    case CommandKind::Clear:
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), 255);
+      SDL_RenderClear(renderer_);
+      break;
+    case CommandKind::Copy:
+      ExecuteCopy(*c.texture, c.params);
+      break;
+    case CommandKind::Fill: {
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b),
+                             ToByte(c.color.a));
+      SDL_FRect f{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+      SDL_RenderFillRectF(renderer_, &f);
+      break;
+    }
+    case CommandKind::Line:
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b),
+                             ToByte(c.color.a));
+      SDL_RenderDrawLineF(renderer_, c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+      break;
+    case CommandKind::Geometry: {
+      SDL_Texture* t = nullptr;
+      const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+      if (c.texture) {
+        t = c.texture->Handle();
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        Uint8 alpha = 255;
+        for (int i = 0; i < c.vertexCount; ++i) alpha = std::min(alpha, v[i].color.a);
+        SDL_SetTextureBlendMode(t, BlendFor(*c.texture, c.params.blend, alpha));
+      }
+      SDL_RenderGeometry(renderer_, t, v, c.vertexCount,
+                         c.indexCount > 0 ? indices_.data() + c.firstIndex : nullptr, c.indexCount);
+      break;
+    }
+    case CommandKind::Clip:
+      if (c.rect.width <= 0 || c.rect.height <= 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+      } else {
+        SDL_Rect r{static_cast<int>(c.rect.x), static_cast<int>(c.rect.y), static_cast<int>(c.rect.width),
+                   static_cast<int>(c.rect.height)};
+        SDL_RenderSetClipRect(renderer_, &r);
+      }
+      break;
+  }
 }
 
 int SdlRenderDevice::AddOverlay(int priority, std::function<void()> draw) {
@@ -314,24 +432,34 @@ void SdlRenderDevice::RemoveOverlay(int id) {
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
+  Flush();
+  lastStats_ = stats_;
+  stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
-  SDL_RenderClear(renderer_);
+  clipRecorded_ = false;
+  Command c;
+  c.kind = CommandKind::Clear;
+  c.color = clear;
+  Record(c, true);
 }
 
 void SdlRenderDevice::DrawOverlays() {
-  // Overlays may add or remove overlays while they draw.
-  std::vector<Overlay> snapshot = overlays_;
-  for (const Overlay& o : snapshot) {
-    bool live =
-        std::any_of(overlays_.begin(), overlays_.end(), [&](const Overlay& x) { return x.id == o.id; });
-    if (!live || !o.draw) continue;
-    o.draw();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+  // Overlays may add or remove overlays while they draw: the ones present now draw, unless removed.
+  overlayOrder_.clear();
+  for (const Overlay& o : overlays_) overlayOrder_.push_back(o.id);
+  for (size_t i = 0; i < overlayOrder_.size(); ++i) {
+    int id = overlayOrder_[i];
+    auto it = std::find_if(overlays_.begin(), overlays_.end(), [id](const Overlay& x) { return x.id == id; });
+    if (it == overlays_.end() || !it->draw) continue;
+    std::function<void()> draw = it->draw;  // adding an overlay may move the list
+    draw();
+    SetClip({});
   }
 }
 
 void SdlRenderDevice::EndFrame() {
+  Flush();
+  lastStats_ = stats_;
   if (!window_) return;
   if (keepFrame_) {
     int w = 0, h = 0;
@@ -356,6 +484,7 @@ bool SdlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
     height = lastHeight_;
     return true;
   }
+  Flush();
   width = surface_->w;
   height = surface_->h;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -383,6 +512,8 @@ bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> r
 }
 
 void SdlRenderDevice::MakeCurrent() {
+  if (g_recording && g_recording != this) g_recording->Flush();
+  g_recording = this;
   g_liveGeneration = generation_;
   g_device = this;
 }

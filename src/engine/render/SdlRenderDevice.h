@@ -25,7 +25,11 @@ class SdlRenderDevice final : public RenderDevice {
   static std::unique_ptr<SdlRenderDevice> Create(const DeviceOptions& options);
   ~SdlRenderDevice() override;
 
-  SDL_Renderer* Renderer() override { return renderer_; }
+  // Whoever draws on the SDL renderer directly draws after everything recorded so far.
+  SDL_Renderer* Renderer() override {
+    Flush();
+    return renderer_;
+  }
   int Width() const override;
   int Height() const override;
   TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) override;
@@ -50,6 +54,18 @@ class SdlRenderDevice final : public RenderDevice {
   void DrawOverlays();
   void EndFrame();
 
+  // Draws what was recorded since the last flush (the frame's end and reading pixels do it).
+  void Flush();
+  // Drawing calls recorded and drawn in the last flushes of this frame, and those skipped because
+  // something opaque drawn later covered the whole surface.
+  struct FrameStats {
+    int recorded = 0;
+    int skipped = 0;
+  };
+  const FrameStats& LastFrameStats() const { return lastStats_; }
+  // A texture about to go: recorded drawing that uses it is drawn first.
+  void Forget(const Texture* texture);
+
   bool Headless() const { return window_ == nullptr; }
   bool Software() const { return software_; }
   SDL_Window* Window() const { return window_; }
@@ -64,6 +80,27 @@ class SdlRenderDevice final : public RenderDevice {
     int priority;
     std::function<void()> draw;
   };
+  // One recorded drawing call. Calls are kept until the frame is flushed, so that everything under
+  // an opaque full-surface draw (a sky, a fade, a menu backdrop) is never drawn at all.
+  enum class CommandKind : uint8_t { Clear, Copy, Fill, Line, Geometry, Clip };
+  struct Command {
+    CommandKind kind = CommandKind::Copy;
+    const Texture* texture = nullptr;  // Copy and Geometry (null: untextured geometry)
+    DrawParams params;                 // Copy
+    Rect rect;                         // Fill, Clip (empty: none); Line: from (x, y) to (width, height)
+    Color color;                       // Clear, Fill, Line
+    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
+  };
+  void Record(const Command& command, bool coversSurface);
+  bool CoversSurface(const Rect& r) const;
+  void Execute(const Command& command);
+  void ExecuteCopy(const Texture& texture, const DrawParams& params);
+  std::vector<Command> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  bool clipRecorded_ = false;  // a clip is in force at the end of the recorded calls
+  FrameStats stats_, lastStats_;
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   // Draws a stretched copy that reaches past the off-screen surface; false: left to SDL.
@@ -78,6 +115,7 @@ class SdlRenderDevice final : public RenderDevice {
  public:
   void ForgetTextures() override { textures_.clear(); }
   std::vector<Overlay> overlays_;
+  std::vector<int> overlayOrder_;  // scratch: the ids drawn this frame
   int nextOverlay_ = 1;
   std::vector<uint8_t> lastFrame_;  // windowed: the frame kept just before presenting, when asked
   bool keepFrame_ = false;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -67,6 +70,32 @@ void Window::TranslateBasic(const SDL_Event& e, std::vector<PlatformEvent>& out)
   }
 }
 
+namespace {
+// What --frame-times reports: the time of each frame's work (events, update, drawing, present),
+// without the wait that keeps a run from outpacing the screen.
+class FrameTimes {
+ public:
+  explicit FrameTimes(bool on, long frames) : on_(on) {
+    if (on_) ms_.reserve(static_cast<size_t>(std::clamp(frames, 1L, kMaxKept)));
+  }
+  void Add(double ms) {
+    if (on_ && ms_.size() < static_cast<size_t>(kMaxKept)) ms_.push_back(ms);
+  }
+  void Print() {
+    if (!on_ || ms_.empty()) return;
+    std::sort(ms_.begin(), ms_.end());
+    auto at = [&](double q) { return ms_[static_cast<size_t>(q * static_cast<double>(ms_.size() - 1))]; };
+    std::printf("frame time: median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms over %zu frames\n",
+                at(0.5), at(0.9), ms_.back(), ms_.size());
+  }
+
+ private:
+  static constexpr long kMaxKept = 1'000'000;  // frames: a day of play at 60 fps would not reach it
+  bool on_;
+  std::vector<double> ms_;
+};
+}  // namespace
+
 int Window::RunLoop(Engine& engine, const RunOptions& o) {
   (void)g_loopHook;
   SdlRenderDevice* device = Device();
@@ -84,10 +113,21 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   Uint64 last = SDL_GetPerformanceCounter();
   long frame = 0;
   double realDt = 1.0 / 60.0;  // the first frame has no previous one to measure from
-  const bool fixedStep = !o.recordFile.empty();
+  const auto& script = AppHooks::ScriptedEvents();
+  // A recorded or scripted run steps at the fixed frame time, so that it plays as it does headless.
+  const bool fixedStep = !o.recordFile.empty() || script;
   const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
+  FrameTimes times(o.frameTimes, o.frames);
+  unsigned long long allocationsBefore = 0;
+  std::vector<PlatformEvent> events;  // kept across frames, so a steady frame allocates nothing
   while (!engine.QuitRequested()) {
-    std::vector<PlatformEvent> events;
+    Uint64 start = SDL_GetPerformanceCounter();
+    ++frame;
+    if (frame == o.countFrom) {
+      allocationsBefore = AppHooks::AllocationCounter()();
+      if (auto window = AppHooks::AllocationWindow()) window(true);
+    }
+    events.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
@@ -98,16 +138,24 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
       else
         TranslateBasic(e, events);
     }
-    ++frame;
+    if (script) {
+      const std::vector<PlatformEvent>& scripted = script(frame);
+      events.insert(events.end(), scripted.begin(), scripted.end());
+    }
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
-    // A recorded run steps at the fixed frame time so that its replay matches it exactly.
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
+    times.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency);
+    if (frame == o.countTo && o.countTo > 0) {
+      if (auto window = AppHooks::AllocationWindow()) window(false);
+      std::printf("allocations in frames %ld to %ld: %llu\n", o.countFrom, o.countTo,
+                  AppHooks::AllocationCounter()() - allocationsBefore);
+    }
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
-    if (o.frames >= 0 && frame >= o.frames) break;
     Uint64 now = SDL_GetPerformanceCounter();
+    if (o.frames >= 0 && frame >= o.frames) break;
     realDt = static_cast<double>(now - last) / frequency;
-    // Without vsync, do not spin faster than the screen could show; a recorded run keeps real time.
+    // Without vsync, do not spin faster than the screen could show; a fixed-step run keeps real time.
     if (realDt < minFrame) {
       SDL_Delay(static_cast<Uint32>((minFrame - realDt) * 1000.0) + 1);
       now = SDL_GetPerformanceCounter();
@@ -115,6 +163,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     }
     last = now;
   }
+  times.Print();
   return 0;
 }
 
