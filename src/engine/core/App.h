@@ -37,6 +37,8 @@ struct RunOptions {
   long countTo = 0;
   // Window: print the median and slow frame times of the run when it ends.
   bool frameTimes = false;
+  // Headless: draw every frame as a window would, not only those a screenshot asks for.
+  bool drawAll = false;
 };
 
 class AppHooks {
