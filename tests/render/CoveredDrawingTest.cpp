@@ -160,6 +160,83 @@ TEST_P(CoveredDrawing, LeavesTheBytesOfDrawingEverything) {
 INSTANTIATE_TEST_SUITE_P(Tops, CoveredDrawing, ::testing::ValuesIn(kTops),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Calls wholly behind later opaque ones (a strip of ground tiles, each a textured quad reaching a
+// little under the next) are skipped; anything that shows past them, or lies under a clip or a
+// tile that is not quite opaque, is drawn.
+struct BehindCase {
+  const char* title;
+  int hidden;  // calls skipped
+  Rect under;  // a see-through copy drawn first
+  float angle;
+  Color tile;      // the tiles' vertex colour
+  bool clipTiles;  // the tiles drawn under a clip
+};
+
+const BehindCase kBehind[] = {
+    {"a copy wholly behind the strip", 1, {20, 30, 100, 25}, 0, {1, 1, 1, 1}, false},
+    {"a copy a pixel past the strip's top", 0, {20, 19.5f, 100, 25}, 0, {1, 1, 1, 1}, false},
+    {"a turned copy behind the strip", 1, {50, 35, 30, 10}, 30, {1, 1, 1, 1}, false},
+    {"a turned copy whose corners show", 0, {20, 30, 100, 25}, 30, {1, 1, 1, 1}, false},
+    {"behind tiles nearly opaque", 0, {20, 30, 100, 25}, 0, {1, 1, 1, 0.99f}, false},
+    {"behind tiles under a clip", 0, {20, 30, 100, 25}, 0, {1, 1, 1, 1}, true},
+    {"a copy off the surface", 1, {-400, 30, 100, 25}, 0, {1, 1, 1, 1}, false},
+};
+
+void PrintTo(const BehindCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class HiddenDrawing : public ::testing::TestWithParam<BehindCase> {};
+
+TEST_P(HiddenDrawing, LeavesTheBytesOfDrawingEverything) {
+  const BehindCase& c = GetParam();
+  vw::DeviceOptions o;
+  o.width = kW;
+  o.height = kH;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  std::vector<uint8_t> busy = Noise(40, 30, 3, false), solid = Noise(16, 16, 5, true);
+  vw::TexturePtr see = device->CreateTexture(busy.data(), 40, 30, 40 * 4);
+  vw::TexturePtr tile = device->CreateTexture(solid.data(), 16, 16, 16 * 4);
+  ASSERT_TRUE(see && tile);
+  auto frame = [&](bool flushBeforeTiles, int& hidden) {
+    device->BeginFrame(Color{0.1f, 0.2f, 0.3f, 1});
+    vw::DrawParams p = Copy(c.under, {1, 0.8f, 0.6f, 0.9f});
+    p.angleDegrees = c.angle;
+    device->Draw(*see, p);
+    if (flushBeforeTiles) device->Flush();
+    if (c.clipTiles) device->SetClip({0, 0, kW, kH});
+    // Two rows of tiles 30.3 pixels square from (10.2, 20.4), each reaching 3 under the next.
+    auto byte = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
+    SDL_Color col{byte(c.tile.r), byte(c.tile.g), byte(c.tile.b), byte(c.tile.a)};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < 5; ++i) {
+        float x = 10.2f + 30.3f * static_cast<float>(i), y = 20.4f + 30.3f * static_cast<float>(row);
+        float w = i < 4 ? 33.3f : 30.3f, h = row < 1 ? 33.3f : 30.3f;
+        SDL_Vertex v[4] = {{{x, y}, col, {0, 0}},
+                           {{x + w, y}, col, {1, 0}},
+                           {{x + w, y + h}, col, {1, 1}},
+                           {{x, y + h}, col, {0, 1}}};
+        device->DrawGeometry(tile.get(), v, 4, quad, 6, BlendMode::Alpha);
+      }
+    device->SetClip({});
+    device->EndFrame();
+    hidden = device->LastFrameStats().hidden;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  int hidden = 0, hiddenWhenFlushed = 0;
+  std::vector<uint8_t> recorded = frame(false, hidden), drawn = frame(true, hiddenWhenFlushed);
+  EXPECT_EQ(hidden, c.hidden);
+  EXPECT_TRUE(recorded == drawn) << c.title << ": the frame differs from drawing everything";
+}
+
+INSTANTIATE_TEST_SUITE_P(Behind, HiddenDrawing, ::testing::ValuesIn(kBehind),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 // A texture let go between drawing it and the flush is drawn before it goes.
 TEST(RecordedDrawing, DrawsATextureLetGoBeforeTheFlush) {
   vw::DeviceOptions o;

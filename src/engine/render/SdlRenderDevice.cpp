@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Assets.h"
@@ -361,8 +362,193 @@ void SdlRenderDevice::Forget(const Texture* texture) {
     }
 }
 
+/* What a call may touch, and what it surely overwrites, are boxes of whole pixels with a pixel of
+ * margin: the software renderer rounds a rectangle towards zero, a GPU takes the pixels whose
+ * centres fall inside, and either way the touched pixels lie within the first box and the
+ * overwritten ones include the second. */
+SdlRenderDevice::PixelBox SdlRenderDevice::Reach(const Command& c) const {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  switch (c.kind) {
+    case CommandKind::Copy: {
+      const Rect& d = c.params.destination;
+      x0 = d.x;
+      y0 = d.y;
+      x1 = d.x + d.width;
+      y1 = d.y + d.height;
+      if (c.params.angleDegrees != 0) {
+        // Turned about the pivot: the circle through the corners holds it.
+        float px = d.x + c.params.pivot.x * d.width, py = d.y + c.params.pivot.y * d.height;
+        float r = std::max(std::hypot(x0 - px, y0 - py), std::hypot(x1 - px, y1 - py));
+        r = std::max(r, std::max(std::hypot(x0 - px, y1 - py), std::hypot(x1 - px, y0 - py)));
+        x0 = px - r;
+        x1 = px + r;
+        y0 = py - r;
+        y1 = py + r;
+      }
+      break;
+    }
+    case CommandKind::Fill:
+      x0 = std::min(c.rect.x, c.rect.x + c.rect.width);
+      x1 = std::max(c.rect.x, c.rect.x + c.rect.width);
+      y0 = std::min(c.rect.y, c.rect.y + c.rect.height);
+      y1 = std::max(c.rect.y, c.rect.y + c.rect.height);
+      break;
+    case CommandKind::Line:
+      x0 = std::min(c.rect.x, c.rect.width);
+      x1 = std::max(c.rect.x, c.rect.width);
+      y0 = std::min(c.rect.y, c.rect.height);
+      y1 = std::max(c.rect.y, c.rect.height);
+      break;
+    case CommandKind::Geometry: {
+      const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+      x0 = x1 = v[0].position.x;
+      y0 = y1 = v[0].position.y;
+      for (int i = 1; i < c.vertexCount; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+      }
+      break;
+    }
+    case CommandKind::Clear:
+    case CommandKind::Clip:
+      return {0, 0, flushWidth_, flushHeight_};
+  }
+  // Far outside the surface, a box is only cut down to it (and NaN reaches everywhere).
+  auto low = [](float v, int limit) {
+    if (!(v >= 0)) return 0;
+    return v >= static_cast<float>(limit) ? limit : static_cast<int>(std::floor(v)) - 1;
+  };
+  auto high = [](float v, int limit) {
+    if (!(v <= static_cast<float>(limit))) return limit;
+    return v < 0 ? 0 : static_cast<int>(std::ceil(v)) + 1;
+  };
+  int w = flushWidth_, h = flushHeight_;
+  return {std::max(low(x0, w), 0), std::max(low(y0, h), 0), std::min(high(x1, w), w),
+          std::min(high(y1, h), h)};
+}
+
+bool SdlRenderDevice::OpaqueInterior(const Command& c, PixelBox& out) const {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (c.kind == CommandKind::Copy) {
+    if (c.params.angleDegrees != 0 ||
+        BlendFor(*c.texture, c.params.blend, ToByte(c.params.color.a)) != SDL_BLENDMODE_NONE)
+      return false;
+    x0 = c.params.destination.x;
+    y0 = c.params.destination.y;
+    x1 = x0 + c.params.destination.width;
+    y1 = y0 + c.params.destination.height;
+  } else if (c.kind == CommandKind::Fill) {
+    if (ToByte(c.color.a) != 255) return false;
+    x0 = c.rect.x;
+    y0 = c.rect.y;
+    x1 = x0 + c.rect.width;
+    y1 = y0 + c.rect.height;
+  } else if (c.kind == CommandKind::Geometry) {
+    // Two triangles making a rectangle along the axes, textured opaque at full alpha.
+    if (!c.texture || c.vertexCount != 4 || c.indexCount != 6) return false;
+    const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+    Uint8 alpha = 255;
+    for (int i = 0; i < 4; ++i) alpha = std::min(alpha, v[i].color.a);
+    if (BlendFor(*c.texture, c.params.blend, alpha) != SDL_BLENDMODE_NONE) return false;
+    const int* idx = indices_.data() + c.firstIndex;
+    const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+      if (idx[i] != kQuad[i]) return false;
+    bool alongX = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                  v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    bool alongY = v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                  v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y;
+    if (!alongX && !alongY) return false;
+    x0 = std::min(v[0].position.x, v[2].position.x);
+    x1 = std::max(v[0].position.x, v[2].position.x);
+    y0 = std::min(v[0].position.y, v[2].position.y);
+    y1 = std::max(v[0].position.y, v[2].position.y);
+  } else {
+    return false;
+  }
+  if (!(x0 < x1 && y0 < y1)) return false;  // also refuses NaN
+  const float kFar = 1e8f;                  // pixels: beyond this a float no longer counts pixels
+  x0 = std::max(x0, -kFar);
+  y0 = std::max(y0, -kFar);
+  x1 = std::min(x1, kFar);
+  y1 = std::min(y1, kFar);
+  int w = flushWidth_, h = flushHeight_;
+  out = {std::max(static_cast<int>(std::ceil(x0)) + 1, 0), std::max(static_cast<int>(std::ceil(y0)) + 1, 0),
+         std::min(static_cast<int>(std::floor(x1)) - 1, w),
+         std::min(static_cast<int>(std::floor(y1)) - 1, h)};
+  return !out.Empty();
+}
+
+// Boxes that share a side's whole span and overlap merge, so that the tiles of a strip of ground
+// become one box that hides whatever lies wholly behind the strip.
+void SdlRenderDevice::AddOccluder(PixelBox b) {
+  const size_t kMaxOccluders = 64;  // past this, the smallest box is given up
+  for (size_t i = 0; i < occluders_.size();) {
+    const PixelBox& o = occluders_[i];
+    bool rows = o.y0 == b.y0 && o.y1 == b.y1 && o.x0 <= b.x1 && b.x0 <= o.x1;
+    bool columns = o.x0 == b.x0 && o.x1 == b.x1 && o.y0 <= b.y1 && b.y0 <= o.y1;
+    if (o.Contains(b)) return;
+    if (b.Contains(o) || rows || columns) {
+      b = {std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1), std::max(o.y1, b.y1)};
+      occluders_[i] = occluders_.back();
+      occluders_.pop_back();
+      i = 0;  // the grown box may now merge with one already passed
+      continue;
+    }
+    ++i;
+  }
+  if (occluders_.size() >= kMaxOccluders) {
+    auto area = [](const PixelBox& x) { return static_cast<long>(x.x1 - x.x0) * (x.y1 - x.y0); };
+    auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
+                                     [&](const PixelBox& x, const PixelBox& y) { return area(x) < area(y); });
+    if (area(*smallest) >= area(b)) return;
+    *smallest = b;
+    return;
+  }
+  occluders_.push_back(b);
+}
+
+/* A call whose every pixel later opaque calls overwrite can leave no trace, so it is skipped; the
+ * frame ends with the same bytes. Walking back from the last call, each call is tested against the
+ * boxes the calls after it overwrite, then adds its own. Calls under a clip hide nothing (their
+ * clip is not tracked), and a clip change or clear is never skipped. */
+void SdlRenderDevice::MarkHidden() {
+  hidden_.assign(commands_.size(), 0);
+  occluders_.clear();
+  flushWidth_ = Width();
+  flushHeight_ = Height();
+  // Whether a clip is in force at each call, from the first call on.
+  bool clipped = false;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == CommandKind::Clip) clipped = c.rect.width > 0 && c.rect.height > 0;
+    if (c.kind == CommandKind::Clear) clipped = false;
+    hidden_[i] = clipped ? 2 : 0;
+  }
+  for (size_t n = commands_.size(); n-- > 0;) {
+    const Command& c = commands_[n];
+    bool underClip = hidden_[n] == 2;
+    hidden_[n] = 0;
+    if (c.kind == CommandKind::Clip || c.kind == CommandKind::Clear) continue;
+    PixelBox reach = Reach(c);
+    bool covered = reach.Empty() || std::any_of(occluders_.begin(), occluders_.end(),
+                                                [&](const PixelBox& o) { return o.Contains(reach); });
+    if (covered) {
+      hidden_[n] = 1;
+      ++stats_.hidden;
+      continue;
+    }
+    PixelBox inside;
+    if (!underClip && OpaqueInterior(c, inside)) AddOccluder(inside);
+  }
+}
+
 void SdlRenderDevice::Flush() {
-  for (const Command& c : commands_) Execute(c);
+  MarkHidden();
+  for (size_t i = 0; i < commands_.size(); ++i)
+    if (!hidden_[i]) Execute(commands_[i]);
   commands_.clear();
   vertices_.clear();
   indices_.clear();

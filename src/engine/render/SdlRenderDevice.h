@@ -61,6 +61,7 @@ class SdlRenderDevice final : public RenderDevice {
   struct FrameStats {
     int recorded = 0;
     int skipped = 0;
+    int hidden = 0;  // skipped since later opaque calls together overwrite all they touch
   };
   const FrameStats& LastFrameStats() const { return lastStats_; }
   // A texture about to go: recorded drawing that uses it is drawn first.
@@ -91,7 +92,20 @@ class SdlRenderDevice final : public RenderDevice {
     Color color;                       // Clear, Fill, Line
     int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
   };
+  // Surface pixels [x0, x1) x [y0, y1).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    bool Contains(const PixelBox& b) const { return x0 <= b.x0 && y0 <= b.y0 && x1 >= b.x1 && y1 >= b.y1; }
+  };
   void Record(const Command& command, bool coversSurface);
+  void MarkHidden();
+  PixelBox Reach(const Command& command) const;
+  bool OpaqueInterior(const Command& command, PixelBox& out) const;
+  void AddOccluder(PixelBox box);
+  std::vector<uint8_t> hidden_;           // scratch of the flush: per call, drawn over entirely later
+  std::vector<PixelBox> occluders_;       // scratch of the flush: what later opaque calls overwrite
+  int flushWidth_ = 0, flushHeight_ = 0;  // the surface's size during the flush
   bool CoversSurface(const Rect& r) const;
   void Execute(const Command& command);
   void ExecuteCopy(const Texture& texture, const DrawParams& params);
