@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,8 @@ namespace vw {
 namespace {
 const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
-    "                [--data-dir DIR] [--input FILE] [--dump FRAME:FILE]... [--screenshot FRAME:FILE]...\n"
+    "                [--data-dir DIR] [--input FILE] [--solutions DIR] [--dump FRAME:FILE]...\n"
+    "                [--screenshot FRAME:FILE]...\n"
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
     "                 [--map-triggers] [--map-path]] [--world-only] [--count-allocations FIRST:LAST]\n"
@@ -117,6 +119,8 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       if (!value(o.dataDir)) return false;
     } else if (a == "--input") {
       if (!value(o.inputFile)) return false;
+    } else if (a == "--solutions") {
+      if (!value(o.solutionsDir)) return false;
     } else if (a == "--log") {
       if (!value(o.logFile)) return false;
     } else if (a == "--dump" || a == "--screenshot") {
@@ -191,6 +195,10 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
   }
   if (!o.scene.empty() && o.level >= 0) {
     error = "give --scene or --level, not both";
+    return false;
+  }
+  if (!o.solutionsDir.empty() && !o.headless) {
+    error = "--solutions needs --headless";
     return false;
   }
   if (!map.file.empty() && !o.headless) {
@@ -275,6 +283,91 @@ void TraceLine(std::string& out, long frame, const std::string& object) {
   out += line;
 }
 
+// The input of a headless run: the --input script, and with --solutions each level's own script
+// from the level's first frame, where the frame clock and the seed start afresh as --level starts
+// them, so a whole game plays each level as its solution run does. Keys and pad buttons still held
+// by the last script are let go on the level's first frame. A level without a script in the folder
+// plays without input; the --input script plays the other scenes.
+class RunInput {
+ public:
+  RunInput(const InputScript& main, const RunOptions& o) : main_(main), o_(o) {}
+
+  const std::vector<PlatformEvent>& EventsAt(long frame) {
+    const std::vector<PlatformEvent>& scripted =
+        level_ ? level_->EventsAt(frame - levelStart_) : main_.EventsAt(frame);
+    if (o_.solutionsDir.empty()) return scripted;
+    for (const PlatformEvent& e : scripted) Track(e);
+    if (releases_.empty()) return scripted;
+    releases_.insert(releases_.end(), scripted.begin(), scripted.end());
+    merged_.swap(releases_);
+    releases_.clear();
+    return merged_;
+  }
+
+  // After a frame ran: a level that has just opened takes over with its own script. False when
+  // that script cannot be read.
+  bool AfterFrame(Engine& engine, long frame) {
+    if (o_.solutionsDir.empty()) return true;
+    int buildIndex = SceneManager::GetActiveScene().buildIndex;
+    if (buildIndex == buildIndex_) return true;
+    buildIndex_ = buildIndex;
+    level_ = nullptr;
+    int level = buildIndex - 2;
+    std::string file = o_.solutionsDir + "/Level" + std::to_string(level) + ".txt";
+    std::string opened =
+        "solutions: frame " + std::to_string(frame + 1) + " opens " + SceneManager::GetActiveScene().name;
+    if (level < 0 || !Files::Exists(file)) {
+      Log::Info(opened);
+      return true;
+    }
+    std::string text, why, error;
+    if (!Files::ReadText(file, text, FileLimits::kContentBytes, &why)) {
+      Log::Error("the input script " + file + " " + why);
+      return false;
+    }
+    InputScript& script = levels_[level];
+    if (!script.Parse(text, error)) {
+      Log::Error(file + ": " + error);
+      return false;
+    }
+    level_ = &script;
+    levelStart_ = frame;
+    LetGo();
+    engine.RestartFrameClock();
+    Random::InitState(o_.seed);
+    Log::Info(opened + ", playing " + file);
+    return true;
+  }
+
+ private:
+  void Track(const PlatformEvent& e) {
+    using T = PlatformEventType;
+    if (e.type == T::KeyDown || e.type == T::PadButtonDown)
+      held_.push_back(e);
+    else if (e.type == T::KeyUp || e.type == T::PadButtonUp)
+      std::erase_if(held_, [&e](const PlatformEvent& h) {
+        return h.key == e.key && h.control == e.control && h.device == e.device;
+      });
+  }
+
+  void LetGo() {
+    for (PlatformEvent e : held_) {
+      e.type =
+          e.type == PlatformEventType::KeyDown ? PlatformEventType::KeyUp : PlatformEventType::PadButtonUp;
+      releases_.push_back(e);
+    }
+    held_.clear();
+  }
+
+  const InputScript& main_;
+  const RunOptions& o_;
+  std::map<int, InputScript> levels_;
+  const InputScript* level_ = nullptr;
+  long levelStart_ = 0;
+  int buildIndex_ = -1;
+  std::vector<PlatformEvent> held_, releases_, merged_;
+};
+
 int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOptions,
                 const InputScript& script) {
   long frames = o.frames >= 0 ? o.frames : 600;
@@ -284,7 +377,12 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
   LevelMap map;
   bool mapFailed = false;
   unsigned long long allocationsBefore = 0;
+  RunInput input(script, o);
+  input.AfterFrame(engine, 0);
+  long last = 0;
+  bool inputRejected = false;
   for (long f = 1; f <= frames && !engine.QuitRequested(); ++f) {
+    last = f;
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
       bool wanted = o.drawAll || std::any_of(o.screenshots.begin(), o.screenshots.end(),
@@ -292,7 +390,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
       render->SetDrawing(wanted);
       render->SetOverlaysShown(!o.worldOnly);
     }
-    const std::vector<PlatformEvent>& events = script.EventsAt(f);
+    const std::vector<PlatformEvent>& events = input.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
     if (f == o.countFrom) {
       allocationsBefore = AppHooks::AllocationCounter()();
@@ -321,6 +419,10 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
           outputFailed = true;
         }
       }
+    if (!input.AfterFrame(engine, f)) {
+      inputRejected = true;
+      break;
+    }
     if (!o.traceFile.empty()) TraceLine(trace, f, o.traceObject);
     if (!mapOptions.file.empty() && !mapFailed) {
       if (f == mapOptions.frame) mapFailed = !map.Capture(mapOptions);
@@ -339,9 +441,8 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
     Log::Error("cannot write the trace " + o.traceFile);
     outputFailed = true;
   }
-  if (mapFailed) return kExitRejected;
+  if (mapFailed || inputRejected) return kExitRejected;
   // An output asked for but never reached is as much a failure as one that could not be written.
-  long last = Time::frameCount;
   for (size_t i = 0; i < o.dumps.size(); ++i)
     if (!dumped[i]) {
       Log::Error("the dump " + o.dumps[i].second + " at frame " + std::to_string(o.dumps[i].first) +
@@ -394,6 +495,26 @@ int RunMain(int argc, char** argv) {
     }
   }
   if (o.validate) return RunValidate(o);
+  // In a window the script plays at the fixed frame time alongside whatever the player does. The
+  // window's own focus changes are left out (the desktop gives focus when the window opens, and in a
+  // level that opens the pause menu): the script's focus lines stand for the player's.
+  if (!o.headless && !o.inputFile.empty())
+    o.scriptedEvents = [&script](long frame, std::vector<PlatformEvent>& events) {
+      std::erase_if(events, [](const PlatformEvent& e) {
+        return e.type == PlatformEventType::FocusLost || e.type == PlatformEventType::FocusGained;
+      });
+      const std::vector<PlatformEvent>& scripted = script.EventsAt(frame);
+      events.insert(events.end(), scripted.begin(), scripted.end());
+    };
+  if (!o.headless && !o.dumps.empty())
+    o.afterFrame = [&o](long frame) {
+      for (auto& [at, file] : o.dumps)
+        if (at == frame && !Files::WriteTextAtomic(file, DumpSceneText())) {
+          Log::Error("cannot write the dump " + file);
+          return false;
+        }
+      return true;
+    };
   if (!o.headless && !AppHooks::WindowedLoop()) {
     std::puts("Veilwood cannot open a window yet: this build draws nothing. Run it with --headless.");
     return kExitOk;
@@ -422,12 +543,7 @@ int RunMain(int argc, char** argv) {
     } else if (o.headless) {
       status = RunHeadless(engine, o, map, script);
     } else {
-      if (!o.inputFile.empty())
-        AppHooks::ScriptedEvents() = [&script](long frame) -> const std::vector<PlatformEvent>& {
-          return script.EventsAt(frame);
-        };
       status = AppHooks::WindowedLoop()(engine, o);
-      AppHooks::ScriptedEvents() = nullptr;
       if (status == kExitOk && SceneManager::sceneErrors > 0) status = kExitRejected;
     }
   }

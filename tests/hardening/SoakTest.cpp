@@ -1,11 +1,15 @@
 // Random play on every built level: long runs of random movement, jumps and actions through the
 // real executable (under the sanitizers in the sanitizer build). A run fails on any sanitizer
 // report or error line, a hang, a non-finite number in a dump, or the girl leaving the level.
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "ExeFixture.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Scene.h"
 
 namespace hardening {
 namespace {
@@ -15,11 +19,31 @@ struct SoakPlan {
   static constexpr long kFrames = 20000;
   static constexpr long kDumpEvery = 2000;
   static constexpr int kSeeds = 2;
-  static constexpr int kLevels = 23;            // levels 0 to 22
   static constexpr float kBoundsMargin = 40;    // units around everything the level holds at its start
   static constexpr float kConfinedMargin = 10;  // units around the bounds a level declares (its confiner)
   static constexpr int kTimeLimitSeconds = 280;
 };
+
+// The numbers of the build list's levels ("Level0" opens as level 0), so a level added to the list
+// is soaked too. An unreadable list gives none, and the suite then reports the soak uninstantiated.
+std::vector<int> BuiltLevels() {
+  vw::Json project;
+  std::string error;
+  std::vector<int> levels;
+  if (!vw::ReadJsonFile(std::string(VW_CONTENT_DIR) + "/project.json", project, error) ||
+      !project.contains("buildList"))
+    return levels;
+  const std::string prefix = "Level";
+  for (const vw::Json& entry : project["buildList"]) {
+    if (!entry.is_string()) continue;
+    const std::string name = entry.get<std::string>();
+    const std::string digits = name.substr(std::min(name.size(), prefix.size()));
+    if (name.rfind(prefix, 0) == 0 && !digits.empty() &&
+        std::all_of(digits.begin(), digits.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+      levels.push_back(std::stoi(digits));
+  }
+  return levels;
+}
 
 // Key holds of random length at random moments: enough to walk, jump, climb and push everywhere.
 std::string RandomScript(unsigned seed) {
@@ -106,7 +130,7 @@ TEST_P(Soak, RandomPlayStaysSoundAndInBounds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Soak, ::testing::Range(0, SoakPlan::kLevels),
+INSTANTIATE_TEST_SUITE_P(Levels, Soak, ::testing::ValuesIn(BuiltLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -2,64 +2,29 @@
 // in the state dumps of their solution runs: the birds and the bat leave when she comes, the lever
 // raises the pillars with their rumble, the great bird takes off as she reaches it, and the last
 // Death points while she approaches and turns once she is past, with the music changing behind it.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
-#include <vector>
+
+#include "LevelRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
+using namespace levelrun;
 
-// Plays a level's solution and returns the dumps taken at the given frames.
-std::map<int, json> Play(int level, const std::vector<int>& frames) {
-  fs::path dir =
-      fs::temp_directory_path() / ("vwflockhome" + std::to_string(level) + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ostringstream cmd;
-  cmd << '"' << VW_EXE_PATH << "\" --headless --level " << level << " --input \"" << VW_CONTENT_DIR
-      << "/solutions/Level" << level << ".txt\" --frames " << frames.back() << " --data-dir \""
-      << (dir / "data").string() << '"';
-  for (int f : frames)
-    cmd << " --dump " << f << ":\"" << (dir / (std::to_string(f) + ".json")).string() << '"';
-  cmd << " >\"" << (dir / "out.txt").string() << "\" 2>&1";
+// Plays a level's solution and returns the dumps taken at the given frames, the last ending the run.
+std::map<int, json> Play(int level, std::initializer_list<int> frames) {
+  LevelRun run("flockhome" + std::to_string(level), level, Solution("Level" + std::to_string(level) + ".txt"),
+               *(frames.end() - 1), frames);
   std::map<int, json> dumps;
-  if (std::system(cmd.str().c_str()) != 0) {
-    ADD_FAILURE() << cmd.str();
+  if (!run.Ok()) {
+    ADD_FAILURE() << run.Command();
     return dumps;
   }
-  for (int f : frames) {
-    std::ifstream in(dir / (std::to_string(f) + ".json"));
-    dumps[f] = json::parse(in);
-  }
-  fs::remove_all(dir);
+  for (int f : frames) dumps[f] = run.Dump(f);
   return dumps;
 }
 
-const json* Find(const json& dump, const std::string& path) {
-  for (const json& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
-
-const json* Component(const json* obj, const std::string& type) {
-  if (!obj) return nullptr;
-  for (const json& c : (*obj)["components"])
-    if (c["type"] == type) return &c;
-  return nullptr;
-}
-
 bool Playing(const json& dump, const std::string& clip) {
-  const json* audio = Find(dump, "AudioManager");
+  const json* audio = FindAtPath(dump, "AudioManager");
   if (!audio) return false;
   for (const json& c : (*audio)["components"])
     if (c["type"] == "AudioSource" && c["clip"] == clip) return c["isPlaying"].get<bool>();
@@ -72,14 +37,14 @@ TEST(FlockLevel, TheBirdsScatterAndTheBatLeavesOnlyAsSheComes) {
   auto d = Play(15, {5, 800, 960, 1250});
   ASSERT_EQ(d.size(), 4u);
   for (const char* bird : {"LittleBird A", "LittleBird B", "LittleBird C", "LittleBird D"}) {
-    EXPECT_NE(Find(d[5], bird), nullptr) << bird << " waits on the meadow";
-    EXPECT_EQ(Find(d[800], bird), nullptr) << bird << " has flown off";
+    EXPECT_NE(FindAtPath(d[5], bird), nullptr) << bird << " waits on the meadow";
+    EXPECT_EQ(FindAtPath(d[800], bird), nullptr) << bird << " has flown off";
   }
-  EXPECT_NE(Find(d[800], "LittleBird Glade 0"), nullptr) << "the glade's birds wait for her";
-  const json* body = Find(d[960], "Bat/BatBody");
+  EXPECT_NE(FindAtPath(d[800], "LittleBird Glade 0"), nullptr) << "the glade's birds wait for her";
+  const json* body = FindAtPath(d[960], "Bat/BatBody");
   ASSERT_NE(body, nullptr) << "the bat still sleeps before she reaches the oak";
   EXPECT_NEAR((*body)["worldPosition"][0].get<double>(), 124, 0.01);
-  EXPECT_EQ(Find(d[1250], "Bat"), nullptr) << "its one pass is over";
+  EXPECT_EQ(FindAtPath(d[1250], "Bat"), nullptr) << "its one pass is over";
   EXPECT_EQ(d[1250]["buildIndex"], 17) << "and she is still in the level, alive";
 }
 
@@ -90,12 +55,12 @@ TEST(FeathersLevel, TheLeverRaisesThePillarsWithTheirRumbleAndTheBirdWaitsForHer
   EXPECT_FALSE(Playing(d[1300], "sounds/Pillars.wav")) << "the rumble comes with the last pillar";
   EXPECT_TRUE(Playing(d[1400], "sounds/Pillars.wav"));
   for (int f : {1300, 1400}) {
-    const json* last = Find(d[f], "Pillar 3");
+    const json* last = FindAtPath(d[f], "Pillar 3");
     ASSERT_NE(last, nullptr);
     EXPECT_GT((*last)["worldPosition"][1].get<double>(), 3.6) << "rising at frame " << f;
   }
-  const json* waiting = Component(Find(d[2660], "WaitingBird"), "Animator");
-  const json* gone = Component(Find(d[2700], "WaitingBird"), "Animator");
+  const json* waiting = FindComponent(FindAtPath(d[2660], "WaitingBird"), "Animator");
+  const json* gone = FindComponent(FindAtPath(d[2700], "WaitingBird"), "Animator");
   ASSERT_NE(waiting, nullptr);
   ASSERT_NE(gone, nullptr);
   EXPECT_EQ((*waiting)["parameters"]["EndOf19"], false);
@@ -109,8 +74,8 @@ TEST(HomeLevel, DeathPointsWhileSheComesTurnsOnceSheIsPastAndTheMusicChanges) {
   // She stands 13 units left of the Death from frame 2180 to 2430, then walks on past it.
   auto d = Play(22, {2300, 2700});
   ASSERT_EQ(d.size(), 2u);
-  const json* before = Component(Find(d[2300], "DeathLastLevel"), "Animator");
-  const json* after = Component(Find(d[2700], "DeathLastLevel"), "Animator");
+  const json* before = FindComponent(FindAtPath(d[2300], "DeathLastLevel"), "Animator");
+  const json* after = FindComponent(FindAtPath(d[2700], "DeathLastLevel"), "Animator");
   ASSERT_NE(before, nullptr);
   ASSERT_NE(after, nullptr);
   EXPECT_EQ((*before)["parameters"]["pointRight"], true);

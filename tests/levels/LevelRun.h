@@ -36,10 +36,18 @@ inline const json* FindComponent(const json& object, const std::string& type) {
   return nullptr;
 }
 
-// One world coordinate of the named object; far off when it is missing, so a check fails.
+// The same through a look-up that may have found nothing.
+inline const json* FindComponent(const json* object, const std::string& type) {
+  return object ? FindComponent(*object, type) : nullptr;
+}
+
+// One world coordinate of an object; far off when it is missing, so a check fails.
+inline float At(const json* object, int axis) {
+  return object ? (*object)["worldPosition"][axis].get<float>() : -1e9f;
+}
+
 inline float At(const json& dump, const std::string& name, int axis) {
-  const json* o = FindNamed(dump, name);
-  return o ? (*o)["worldPosition"][axis].get<float>() : -1e9f;
+  return At(FindNamed(dump, name), axis);
 }
 
 inline json ReadJson(const fs::path& path) {

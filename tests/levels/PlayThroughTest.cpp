@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,40 @@ TEST(PlayThrough, TouchAloneStartsALevelAndWalksTheGirl) {
   float before = GirlX(ReadJson(dir / "a.json"));
   float after = GirlX(ReadJson(dir / "b.json"));
   EXPECT_GT(after - before, 8.0f) << "the girl walked right under the player's finger";
+  fs::remove_all(dir);
+}
+
+// The whole game in one run, as a player goes through it: the menu and the intro, then every level
+// played by its own solution from the moment the game opens it (with everything the earlier levels
+// left behind), the closing scene, and back to the menu.
+TEST(PlayThrough, FromTheMenuThroughEveryLevelToTheEndAndBackToTheMenu) {
+  fs::path dir = fs::temp_directory_path() / ("vwwholegame" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ostringstream cmd;
+  cmd << '"' << VW_EXE_PATH << "\" --headless --input \"" << VW_CONTENT_DIR
+      << "/solutions/FromMenuThroughLevel1.txt\" --solutions \"" << VW_CONTENT_DIR
+      << "/solutions\" --frames 82000 --data-dir \"" << (dir / "data").string()
+      << "\" --dump 82000:" << (dir / "end.json").string() << " --log \"" << (dir / "log.txt").string()
+      << "\" >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+
+  std::vector<std::string> expected = {"Menus", "GameIntro"};
+  for (int level = 0; level <= 22; ++level) expected.push_back("Level" + std::to_string(level));
+  expected.insert(expected.end(), {"Ending", "Menus"});
+  std::vector<std::string> opened;
+  int deaths = 0;
+  std::ifstream log(dir / "log.txt");
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("the girl dies by") != std::string::npos) ++deaths;
+    auto at = line.find(" opens ");
+    if (line.rfind("info: solutions: frame ", 0) != 0 || at == std::string::npos) continue;
+    std::string scene = line.substr(at + 7);
+    opened.push_back(scene.substr(0, scene.find(',')));
+  }
+  EXPECT_EQ(opened, expected);
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(ReadJson(dir / "end.json")["scene"], "Menus");
   fs::remove_all(dir);
 }
 

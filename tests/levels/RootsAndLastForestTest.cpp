@@ -1,21 +1,13 @@
 // Levels 17 and 19 through the real executable: each beat's way past is the only way. A case plays
 // the level's solution up to a frame, then does the wrong thing, and must end dead at the beat's
 // hazard or held back before it.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
-#include <string>
 #include <vector>
+
+#include "LevelRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace levelrun;
 
 struct WrongWay {
   const char* name;
@@ -42,53 +34,34 @@ std::vector<std::string> EventsBefore(const fs::path& script, int before) {
   return kept;
 }
 
-std::optional<nlohmann::json> FindNamed(const nlohmann::json& objects, const std::string& name) {
-  for (const auto& o : objects) {
-    if (o.value("name", "") == name) return o;
-    if (o.contains("children"))
-      if (auto found = FindNamed(o["children"], name)) return found;
-  }
-  return std::nullopt;
-}
-
 class RootsAndLastForest : public ::testing::TestWithParam<WrongWay> {};
 
 TEST_P(RootsAndLastForest, TheWrongWayDoesNotGetThrough) {
   const WrongWay& c = GetParam();
-  fs::path dir =
-      fs::temp_directory_path() / ("vwwrongway-" + std::string(c.name) + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // The script is written beside the run's own folder, which the run makes afresh.
+  fs::path script = fs::temp_directory_path() /
+                    ("vwwrongway-" + std::string(c.name) + "-" + std::to_string(::getpid()) + ".txt");
   {
-    std::ofstream script(dir / "run.txt");
-    for (const std::string& line :
-         EventsBefore(fs::path(VW_CONTENT_DIR) / "solutions" / c.solution, c.before))
-      script << line << '\n';
-    for (const std::string& line : c.extra) script << line << '\n';
+    std::ofstream out(script);
+    for (const std::string& line : EventsBefore(Solution(c.solution), c.before)) out << line << '\n';
+    for (const std::string& line : c.extra) out << line << '\n';
   }
-  std::string dump = (dir / "end.json").string();
-  std::ostringstream cmd;
-  cmd << '"' << VW_EXE_PATH << "\" --headless --level " << c.level << " --input \""
-      << (dir / "run.txt").string() << "\" --frames " << c.frames << " --data-dir \""
-      << (dir / "data").string() << "\" --dump " << c.frames << ':' << dump << " --log \""
-      << (dir / "log.txt").string() << "\" >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+  LevelRun run("wrongway-" + std::string(c.name), c.level, script.string(), c.frames, {c.frames});
+  fs::remove(script);
+  ASSERT_TRUE(run.Ok()) << run.Command();
 
-  std::ifstream logFile(dir / "log.txt");
-  std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  std::string log = run.Log();
   if (c.diesBy)
     EXPECT_NE(log.find(std::string("the girl dies by ") + c.diesBy), std::string::npos) << log;
   else
     EXPECT_EQ(log.find("the girl dies by"), std::string::npos) << log;
 
-  std::ifstream f(dump);
-  nlohmann::json d = nlohmann::json::parse(f);
+  json d = run.Dump(c.frames);
   EXPECT_EQ(d["buildIndex"], c.level + 2) << "the level must not be won";
-  auto girl = FindNamed(d["objects"], "Girl");
-  ASSERT_TRUE(girl.has_value());
+  const json* girl = FindNamed(d, "Girl");
+  ASSERT_NE(girl, nullptr);
   EXPECT_LT((*girl)["position"][0].get<float>(), c.maxX);
   EXPECT_LT((*girl)["position"][1].get<float>(), c.maxY);
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

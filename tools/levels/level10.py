@@ -10,14 +10,11 @@ DEEP = [0.05, 0.07, 0.07, 1]
 FRONT = [0.3, 0.36, 0.35, 1]
 S = 11.5  # the street's walking height
 BOX_HALF = 2.7  # half the big crate's side
-
-
-def block(x0, y0, x1, y1, name, color=SLATE, top=True):
-    return s.block(x0, y0, x1, y1, name, color, top)
+block = s.blocks(SLATE)
 
 
 def lamp(x, y=S):
-    s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
+    s.lamp(x, y)
 
 
 def glass(x0, x1, y, name, rotation=0):
@@ -83,8 +80,7 @@ s.sprite("HousesNear", "sprites/city_houses", (79, 9.5, 16), (4, 4), layer="Back
          tiled=[60, 3.2])
 
 # --- frame --------------------------------------------------------------------------------------------------------
-block(-2, 0, 0, 34, "Wall Left", BRICK, False)
-block(158, 0, 160, 34, "Wall Right", BRICK, False)
+s.frame(0, 158, 0, 34, BRICK)
 s.prefab("OutOfBounds", (79, 0.6), "OutOfBounds", scale=(161.8, 1))
 
 # --- beat 1: climb the first crate to the loft lever that opens its trapdoor ----------------------------------------

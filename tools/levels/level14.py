@@ -40,8 +40,7 @@ s.prefab("CountryBackdrop", (70, 0), "Country")
 s.sprite("Old Barn", "sprites/barn_front", (-4, -1, 12), (1.2, 1.2), layer="Background")
 
 # --- frame: the yard wall on the left, the barn's end on the right ----------------------------------------
-block(-22, BOTTOM, -20, 36, "Wall Left", TIMBER, False)
-block(172, BOTTOM, 174, 36, "Wall Right", TIMBER, False)
+s.frame(-20, 172, BOTTOM, 36, TIMBER)
 
 # --- beat 1: the yard; the grain scale holds the gate open while a sack lies on it -------------------------
 block(-20, BOTTOM, 38, 0, "Yard", EARTH)

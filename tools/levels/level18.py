@@ -7,15 +7,8 @@ s = Scene()
 EARTH = [0.07, 0.09, 0.08, 1]
 STONE = [0.11, 0.12, 0.12, 1]
 MOSS = [0.09, 0.12, 0.09, 1]
-
-
-def block(x0, y0, x1, y1, name, color=EARTH, top=True):
-    return s.block(x0, y0, x1, y1, name, color, top)
-
-
-def grass(x0, x1, y):
-    s.sprite("Grass", "sprites/grass_tufts", ((x0 + x1) / 2, y - 0.08, 0), (1, 1.6), order=6,
-             color=[0.1, 0.16, 0.12, 1], tiled=[x1 - x0 - 0.4, 0.5])
+GRASS = [0.1, 0.16, 0.12, 1]
+block = s.blocks(EARTH)
 
 
 def crusher(x, top, bottom, name, wait):
@@ -40,13 +33,11 @@ s.sprite("NearTrees", "sprites/parallax_trees", (80, -4, 16), (10, 10), layer="B
          tiled=[64, 2])
 
 # --- frame ----------------------------------------------------------------------------------------------------
-block(-26, -12, -24, 44, "Wall Left", EARTH, False)
-block(172, -12, 174, 44, "Wall Right", EARTH, False)
-s.prefab("OutOfBounds", (74, -11.25), "OutOfBounds", scale=(196, 1.5))
+s.frame(-24, 172, -12, 44, EARTH, out_of_bounds=True)
 
 # --- beat 1: the first crusher, on open ground ---------------------------------------------------------------
 block(-24, -12, 66.4, 0, "Floor")
-grass(-24, 66.4, 0)
+s.grass(-24, 66.4, 0, GRASS)
 s.prefab("CheckPoint", (8, 0), "CheckPoint Crusher")
 crusher(22, 15, 1.7, "Crusher A CNS", 1.6)
 
@@ -55,7 +46,7 @@ s.prefab("CheckPoint", (34, 0), "CheckPoint Bank")
 s.prefab("WoodenBox", (50, 2.21), "Box Bank")
 crusher(65.8, 20, 5.7, "Crusher B CNS", 1.8)
 block(66.4, -12, 120, 4, "Bank", MOSS)
-grass(66.4, 120, 4)
+s.grass(66.4, 120, 4, GRASS)
 
 # --- beat 3: the lever that raises the pillars to the cliff ----------------------------------------------------
 s.prefab("CheckPoint", (80, 4), "CheckPoint Pillars")
@@ -69,7 +60,7 @@ s.prefab("HandLever", (94, 4), "Lever Pillars",
          [{"path": "", "type": "LeverController",
            "fields": {"platforms": pillars, "isDragLeverType": True, "otherAnimator": cue}}])
 block(119, -12, 172, 12, "Cliff", STONE)
-grass(119, 172, 12)
+s.grass(119, 172, 12, GRASS)
 
 # --- beat 4: two crushers on the cliff top, out of step ------------------------------------------------------------
 s.prefab("CheckPoint", (124, 12), "CheckPoint Cliff")

@@ -7,15 +7,7 @@ EARTH = [0.09, 0.1, 0.13, 1]
 STONE = [0.1, 0.11, 0.14, 1]
 DEEP = [0.06, 0.07, 0.09, 1]
 TRUNK = [0.07, 0.07, 0.09, 1]
-
-
-def grass(x0, x1, y):
-    s.sprite("Grass", "sprites/grass_tufts", ((x0 + x1) / 2, y - 0.08, 0), (1, 1.6), order=6,
-             tiled=[x1 - x0 - 0.4, 0.5])
-
-
-def block(x0, y0, x1, y1, name, color=STONE, top=True):
-    return s.block(x0, y0, x1, y1, name, color, top)
+block = s.blocks(STONE)
 
 
 def thorns(x0, x1, y, name):
@@ -61,20 +53,19 @@ for z, y, c in [(45, -3, 0.1), (30, -2, 0.085), (16, 0.2, 0.07)]:
              color=[c, c * 1.1, c * 1.4, 1])
 
 # --- frame -------------------------------------------------------------------------------------------------
-block(-24, -14, -22, 44, "Wall Left", EARTH, False)
-block(262, -14, 264, 44, "Wall Right", EARTH, False)
+s.frame(-22, 262, -14, 44, EARTH)
 block(-22, -14, 262, -10, "Bedrock", DEEP, False)
 
 # --- beat 1: the rope is too high to reach from the ground: push the box under it ----------------------------
 block(-22, -10, 34, 0, "Meadow", EARTH)
-grass(-22, 30, 0)
+s.grass(-22, 30, 0)
 s.prefab("WoodenBox", (14, 2.2), "Box Meadow")
 block(31, 0, 34, 1, "Stump", TRUNK, False)
 block(34, -10, 48, -4, "DitchFloor", EARTH)
 block(34, -10, 36.5, -2, "DitchStep", EARTH)
 rope(37, 16, "RopeDitch")
 block(48, -10, 98, 0, "Glade", EARTH)
-grass(48, 98, 0)
+s.grass(48, 98, 0)
 
 # --- beat 2: the lever on the rock opens the gate in the great trunk ----------------------------------------
 s.prefab("CheckPoint", (67, 0), "CheckPoint Rock")
@@ -94,7 +85,7 @@ s.prefab("HandLever", (80.5, 7.6), "Lever Gate",
          [{"path": "", "type": "LeverController",
            "fields": {"platforms": [gate_id], "cameraInteractive": True, "doorCamera": door_cam, "waitingTime": 2}}])
 block(98, -10, 108, 0, "RavineLip", EARTH)
-grass(98, 108, 0)
+s.grass(98, 108, 0)
 
 # --- beat 3: rope to rope over the ravine ----------------------------------------------------------------
 s.prefab("CheckPoint", (104, 0), "CheckPoint Ravine")
@@ -106,7 +97,7 @@ rope(132.5, 14, "RopeRavineB")
 
 # --- beat 4: a floor plate far from the second gate holds it open only while something stays on it ------------
 block(138, -10, 192, 0, "FarBank", EARTH)
-grass(138, 192, 0)
+s.grass(138, 192, 0)
 s.prefab("CheckPoint", (143, 0), "CheckPoint Plate")
 s.prefab("WoodenBox", (151, 2.2), "Box Plate")
 plate_gate = gate(181, 0, "PlateGate")
@@ -131,7 +122,7 @@ s.objects.append({"prefab": "Lift", "id": lift_id, "name": "GorgeLift", "positio
 rope(197, 20, "RopeGorge")
 block(213, -10, 262, 6, "OldTree", TRUNK)
 s.prefab("Ledge", (213.3, 6), "EdgeTree")
-grass(213, 262, 6)
+s.grass(213, 262, 6)
 
 # --- foreground trunks at the edges, clear of the path --------------------------------------------------------
 for x, y, sc, flip in [(-21, -8, 1.5, False), (261, 4, 1.4, True)]:

@@ -8,15 +8,8 @@ EARTH = [0.07, 0.07, 0.11, 1]
 STONE = [0.1, 0.1, 0.15, 1]
 DEEP = [0.05, 0.05, 0.08, 1]
 WOOD = [0.12, 0.09, 0.09, 1]
-
-
-def block(x0, y0, x1, y1, name, color=EARTH, top=True):
-    s.block(x0, y0, x1, y1, name, color, top)
-
-
-def grass(x0, x1, y):
-    s.sprite("Grass", "sprites/grass_tufts", ((x0 + x1) / 2, y - 0.08, 0), (1, 1.6), order=6,
-             color=[0.12, 0.14, 0.2, 1], tiled=[x1 - x0 - 0.4, 0.5])
+GRASS = [0.12, 0.14, 0.2, 1]
+block = s.blocks(EARTH)
 
 
 def roses(x0, x1, y, name):
@@ -38,13 +31,11 @@ s.sprite("Trees", "sprites/parallax_trees", (110, 0, 16), (9, 9), layer="Backgro
          tiled=[60, 2])
 
 # --- frame ------------------------------------------------------------------------------------------------
-block(-26, -12, -24, 40, "Wall Left", EARTH, False)
-block(232, -12, 234, 40, "Wall Right", EARTH, False)
-s.prefab("OutOfBounds", (104, -11.25), "OutOfBounds", scale=(256, 1.5))
+s.frame(-24, 232, -12, 40, EARTH, out_of_bounds=True)
 
 # --- beat 1: the lane and the garden fence --------------------------------------------------------------
 block(-24, -12, 40, 0, "Lane")
-grass(-24, 40, 0)
+s.grass(-24, 40, 0, GRASS)
 s.prefab("WoodenBox", (6, 2.21), "Crate")
 block(20, 0, 25, 3.3, "Fence", WOOD, False)
 for i in range(5):
@@ -55,7 +46,7 @@ s.prefab("CheckPoint", (34, 0), "CheckPoint Wall")
 block(40, -12, 52, 5.5, "OrchardWall", STONE)
 s.prefab("Ledge", (40.3, 5.5), "WallLedge")
 block(52, -12, 84, 0, "Orchard")
-grass(52, 84, 0)
+s.grass(52, 84, 0, GRASS)
 for x in [60, 72]:
     s.sprite("AppleTree", "sprites/fg_tree", (x, -0.2, 1.5), (1.1, 1.0), order=-4, color=[0.08, 0.08, 0.12, 1])
 
@@ -71,7 +62,7 @@ ferry = s.prefab("Lift", (100.9, -0.47), "Ferry",
 s.prefab("HandLever", (81, 0), "Lever Ferry",
          [{"path": "", "type": "LeverController", "fields": {"platforms": [ferry], "canStop": True}}])
 block(104, -12, 124, 0, "Lawn")
-grass(104, 124, 0)
+s.grass(104, 124, 0, GRASS)
 
 # --- beat 4: the rotten pergola over the roses -------------------------------------------------------------
 s.prefab("CheckPoint", (114, 0), "CheckPoint Roses")
@@ -82,7 +73,7 @@ for i, (x, top) in enumerate([(128, 3.5), (136, 4.5), (145.5, 3.5)]):
     s.prefab("FragilePlatform", (x, top - 0.2), "Plank %d" % (i + 1))
     s.sprite("PergolaPost", "sprites/wall", (x, (top - 2.2) / 2 - 0.6, 0.3), (0.4, top + 1.4), order=-3, color=WOOD)
 block(151, -12, 232, 3, "Garden")
-grass(151, 232, 3)
+s.grass(151, 232, 3, GRASS)
 
 # --- beat 5: the last Death points the way home; the music turns as she passes it ---------------------------
 s.prefab("CheckPoint", (156, 3), "CheckPoint Garden")

@@ -6,14 +6,7 @@ s = Scene()
 EARTH = [0.11, 0.1, 0.13, 1]
 STONE = [0.12, 0.11, 0.14, 1]
 DEEP = [0.08, 0.07, 0.1, 1]
-
-
-def grass(x0, x1, y):
-    s.sprite("Grass", "sprites/grass_tufts", ((x0 + x1) / 2, y - 0.08, 0), (1, 1.6), order=6, tiled=[x1 - x0 - 0.4, 0.5])
-
-
-def block(x0, y0, x1, y1, name, color=STONE, top=True):
-    s.block(x0, y0, x1, y1, name, color, top)
+block = s.blocks(STONE)
 
 
 # --- sky and parallax -----------------------------------------------------------------------------
@@ -39,13 +32,12 @@ s.prefab("MillWheel", (112, -3, 2), "MillWheel Stones",
                     {"path": "Look", "type": "SpriteRenderer", "fields": {"color": [0.55, 0.5, 0.55, 1]}}])
 
 # --- frame of the level: walls and deep earth ---------------------------------------------------------
-block(-24, -10, -22, 36, "Wall Left", EARTH, False)
-block(190, -10, 192, 36, "Wall Right", EARTH, False)
+s.frame(-22, 190, -10, 36, EARTH)
 block(-22, -10, 190, -6, "Bedrock", DEEP, False)
 
 # --- beat 1: the lever behind the start opens the mill gate out of view -------------------------------
 block(-22, -10, 48, 0, "Bank", EARTH)
-grass(-22, 39, 0)
+s.grass(-22, 39, 0)
 s.sprite("RockA", "sprites/mossy_rock", (-16, -0.05, 0.4), (1.8, 1.8), order=-2)
 s.sprite("RockB", "sprites/mossy_rock", (22, -0.05, 0.4), (1.5, 1.5), order=-2, flip=True)
 s.sprite("ThornBush", "sprites/thorn_bush", (-19, -0.05, 0.3), (1.1, 1.2), order=-2)
@@ -72,7 +64,7 @@ ferry = s.prefab("Lift", (62.9, -0.47), "Ferry",
 s.prefab("HandLever", (45.5, 0), "Lever Ferry",
          [{"path": "", "type": "LeverController", "fields": {"platforms": [ferry], "canStop": True}}])
 block(66, -10, 88, 0, "Floor", STONE)
-grass(66, 79, 0)
+s.grass(66, 79, 0)
 
 # --- beat 3: the hoist, stopped at the window by the lever it carries --------------------------------
 s.prefab("CheckPoint", (70, 0), "CheckPoint Hoist")
@@ -114,7 +106,7 @@ block(140, -6, 156, -3, "SluiceBed", DEEP)
 s.sprite("SluiceWater", "sprites/wall", (148, -1.8, -0.1), (16, 3.2), order=7, color=[0.1, 0.16, 0.2, 0.85])
 s.losing(140, -3, 156, -0.5, "Sluice")
 block(156, -10, 190, 9, "FarBank", EARTH)
-grass(156, 190, 9)
+s.grass(156, 190, 9)
 s.sprite("RockC", "sprites/mossy_rock", (176, 8.95, 0.4), (2, 1.6), order=-2)
 
 # --- foreground trunks at the edges, clear of the path ------------------------------------------------

@@ -6,14 +6,7 @@ s = Scene()
 COBBLE = [0.14, 0.15, 0.19, 1]
 BRICK = [0.22, 0.21, 0.27, 1]
 DEEP = [0.07, 0.07, 0.1, 1]
-
-
-def block(x0, y0, x1, y1, name, color=COBBLE, top=True):
-    return s.block(x0, y0, x1, y1, name, color, top)
-
-
-def lamp(x, y):
-    s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
+block = s.blocks(COBBLE)
 
 
 # --- sky, houses far and near ---------------------------------------------------------------------------
@@ -24,8 +17,7 @@ s.sprite("HousesNear", "sprites/city_houses", (90, -2, 16), (4, 4), layer="Backg
          tiled=[60, 3.2])
 
 # --- frame --------------------------------------------------------------------------------------------------
-block(-24, -10, -22, 40, "Wall Left", BRICK, False)
-block(200, -10, 202, 40, "Wall Right", BRICK, False)
+s.frame(-22, 200, -10, 40, BRICK)
 
 # --- beat 1: a gate held open by a switch; the box that can hold it lies behind the start --------------------
 block(-22, -10, 70.4, 0, "Street", COBBLE)
@@ -35,8 +27,8 @@ s.prefab("GateSwitch", (14, 0), "Switch Shop",
          [{"path": "", "type": "GateManager", "fields": {"Gate": [gate1]}}])
 block(21.3, 8, 22.7, 40, "ShopFront", BRICK, False)
 s.sprite("ShopBack", "sprites/wall", (12, 8, 6), (22, 16), layer="Background", color=[0.42, 0.38, 0.48, 1])
-lamp(4, 0)
-lamp(36, 0)
+s.lamp(4, 0)
+s.lamp(36, 0)
 
 # --- beat 2: the press over the step; a box lodged under it while it is up holds it there -------------------
 s.prefab("CheckPoint", (32, 0), "CheckPoint Press")
@@ -67,7 +59,7 @@ gate2 = s.prefab("SlidingGate", (138, 18), "Gate Roof",
                               "waitingTime": 100}}])
 s.prefab("FloorPlate", (128, 14), "Plate Roof", [{"path": "", "type": "GroundLeverController", "fields": {"platforms": [gate2]}}])
 block(137.3, 22, 138.7, 40, "Chimney", BRICK, False)
-lamp(166, 0)
+s.lamp(166, 0)
 
 # --- the square and the door: the girl stops at the door as the level ends ----------------------------------
 block(160, -10, 200, 0, "Square", COBBLE)

@@ -8,14 +8,7 @@ STONE = [0.17, 0.13, 0.17, 1]
 BRICK = [0.24, 0.17, 0.2, 1]
 DEEP = [0.08, 0.06, 0.08, 1]
 STREET = 103  # the street's walking height
-
-
-def block(x0, y0, x1, y1, name, color=STONE, top=True):
-    return s.block(x0, y0, x1, y1, name, color, top)
-
-
-def lamp(x, y):
-    s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
+block = s.blocks(STONE)
 
 
 def glass(x0, x1, y, name, rotation=0):
@@ -34,8 +27,7 @@ s.sprite("HousesNear", "sprites/city_houses", (-840, 101, 16), (4, 4), layer="Ba
          tiled=[60, 3.2])
 
 # --- frame ------------------------------------------------------------------------------------------------------
-block(-902, 92, -900, 134, "Wall Left", BRICK, False)
-block(-780, 92, -778, 134, "Wall Right", BRICK, False)
+s.frame(-900, -780, 92, 134, BRICK)
 s.prefab("OutOfBounds", (-840, 92.6), "OutOfBounds", scale=(123.8, 1))
 
 # --- beat 1 and 2: the box, the lift and the balcony whose plate opens the lane gate --------------------------
@@ -63,7 +55,7 @@ block(-846.5, STREET + 8, -837.4, 134, "Gate House", BRICK, False)
 s.sprite("Gate House Lintel", "sprites/wall", (-842, STREET + 8.2, -0.05), (9.4, 0.4), order=1, color=[0.1, 0.07, 0.09, 1])
 s.add({"name": "Gate Keeper", "position": [-838, STREET, 0],
        "components": [{"type": "Level8Gate", "Sara": 100, "groundButton": balcony_plate, "box": box}]})
-lamp(-806, STREET)
+s.lamp(-806, STREET)
 # House fronts behind the street: the girl stays darker than every one of them.
 FRONT = [0.36, 0.26, 0.31, 1]
 s.sprite("House East", "sprites/wall", (-797, 113.5, 1.5), (34, 21), order=-8, color=FRONT)
@@ -106,7 +98,7 @@ for i in range(17):
     block(x1 - 2, 92, x1, top, "Hill Under", DEEP, False)
 glass(-878, -876, 103 + (11 / 34) * 11, "Glass Hill", rotation=-18)
 rock = s.prefab("BigRock", (-891.7, 114.6), "BigRockLosing")
-lamp(-870, STREET)
+s.lamp(-870, STREET)
 block(-902, 124.5, -888, 134, "Arch", BRICK, False)
 
 s.playground((-786, STREET + 0.05), (-898.5, 113.5))

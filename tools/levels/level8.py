@@ -7,14 +7,7 @@ COBBLE = [0.15, 0.14, 0.17, 1]
 BRICK = [0.24, 0.19, 0.2, 1]
 SOOT = [0.09, 0.08, 0.1, 1]
 YARD_WALL = [0.2, 0.16, 0.18, 1]
-
-
-def block(x0, y0, x1, y1, name, color=COBBLE, top=True):
-    return s.block(x0, y0, x1, y1, name, color, top)
-
-
-def lamp(x, y):
-    s.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
+block = s.blocks(COBBLE)
 
 
 def rail(x0, x1, y):
@@ -60,16 +53,15 @@ s.sprite("Works", "sprites/city_yard", (90, -6, 22), (4, 4), layer="Background",
          tiled=[64, 3.2])
 
 # --- frame --------------------------------------------------------------------------------------------------
-block(-8, -10, -4, 30, "Wall Left", BRICK, False)
-block(181, -10, 185, 30, "Wall Right", BRICK, False)
+s.frame(-4, 181, -10, 30, BRICK, thick=4)
 
 # --- beat 1: the first cart rolls the girl to the loading dock, too high to jump from the street ------------
 block(-4, -10, 34, 0, "Yard", COBBLE)
 rail(-4, 34, 0)
 cart(14, 0, "Cart Yard")
 block(34, -10, 46, 3.8, "Dock", BRICK)
-lamp(6, 0)
-lamp(40, 3.8)
+s.lamp(6, 0)
+s.lamp(40, 3.8)
 
 # --- beat 2: broken glass the cart rolls over; the second cart waits below the dock -------------------------
 s.prefab("CheckPoint", (38, 3.8), "CheckPoint Dock")
@@ -78,7 +70,7 @@ rail(46, 84, 0)
 glass(53, 84, 0, "Glass Yard")
 cart(49, 0, "Cart Glass")
 block(84, -10, 101, 1, "Kerb", COBBLE)
-lamp(94, 1)
+s.lamp(94, 1)
 
 # --- beat 3: the stone ball behind the gate; pull the lever, then get back over the gap --------------------
 s.prefab("CheckPoint", (90, 1), "CheckPoint Kerb")
@@ -97,7 +89,7 @@ s.prefab("RollingBall", (135.2, 6.4), "Ball")
 for x in (131.9, 134.1):
     s.sprite("GatePost", "sprites/wall", (x, 11.5, 0.05), (0.45, 16), order=-1, color=[0.12, 0.1, 0.11, 1])
 s.sprite("GateBeam", "sprites/wall", (133, 19.3, 0.04), (3.6, 0.8), order=-1, color=[0.14, 0.12, 0.13, 1])
-lamp(129, 3.25)
+s.lamp(129, 3.25)
 
 # --- beat 4: the bridge ends over the last cart; it rides back under the bridge to the rock gate ------------
 s.prefab("CheckPoint", (140, 5), "CheckPoint Bridge")
@@ -113,7 +105,7 @@ s.sprite("YardBack", "sprites/wall", (158.25, 0.45, 0.3), (46.5, 6.9), layer="Ba
 for x in [146, 160, 174]:
     s.sprite("BridgePier", "sprites/wall", (x, 0.5, 0.2), (0.8, 7), layer="Background", order=1, color=[0.13, 0.11, 0.13, 1])
 s.prefab("RockGate", (141, -3), "RockGate")
-lamp(147, -3)
+s.lamp(147, -3)
 
 s.playground((2, 0.05), (138, -3))
 # The exit lies under the bridge: its area stays below the bridge deck.

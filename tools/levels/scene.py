@@ -2,6 +2,11 @@
 import json
 
 
+def _whole(v):
+    """A computed whole number as an int, so the scene writes it as it would a typed one (74, not 74.0)."""
+    return int(v) if isinstance(v, float) and v.is_integer() else v
+
+
 class Scene:
     def __init__(self):
         self.objects = []
@@ -35,6 +40,12 @@ class Scene:
             ov.append({"path": "", "type": "SpriteRenderer", "fields": {"color": color}})
         extra = {"tag": tag} if tag else {}
         return self.prefab(prefab, ((x0 + x1) / 2, (y0 + y1) / 2), name, ov or None, (x1 - x0, y1 - y0), **extra)
+
+    # A level script's own `block`: a block in the level's main colour unless told otherwise.
+    def blocks(self, main_color):
+        def block(x0, y0, x1, y1, name, color=main_color, top=True):
+            return self.block(x0, y0, x1, y1, name, color, top)
+        return block
 
     # A solid block drawn as stretched stone or earth, with an optional ground strip along its top.
     def block(self, x0, y0, x1, y1, name, color, top=True, layer="Ground", order=0):
@@ -76,6 +87,23 @@ class Scene:
             comp["size"] = tiled
         return self.add({"name": name, "position": list(pos) + ([0] if len(pos) == 2 else []),
                          "scale": [scale[0], scale[1], 1], "components": [comp]})
+
+    # The level's frame: a wall `thick` wide either side of the playfield x0..x1, from `bottom` to `top`,
+    # and, when asked, the out-of-bounds strip along the bottom between the walls.
+    def frame(self, x0, x1, bottom, top, color, thick=2, out_of_bounds=False):
+        self.block(x0 - thick, bottom, x0, top, "Wall Left", color, False)
+        self.block(x1, bottom, x1 + thick, top, "Wall Right", color, False)
+        if out_of_bounds:
+            self.prefab("OutOfBounds", (_whole((x0 + x1) / 2), bottom + 0.75), "OutOfBounds", scale=(x1 - x0, 1.5))
+
+    # A strip of grass tufts along a walkable top at height y, from x0 to x1.
+    def grass(self, x0, x1, y, color=None):
+        self.sprite("Grass", "sprites/grass_tufts", ((x0 + x1) / 2, y - 0.08, 0), (1, 1.6), order=6, color=color,
+                    tiled=[x1 - x0 - 0.4, 0.5])
+
+    # A street lamp standing on the ground at (x, y), in front of the houses.
+    def lamp(self, x, y):
+        self.sprite("Lamp", "sprites/town_lamp", (x, y, 0.6), (1, 1), order=-3)
 
     def losing(self, x0, y0, x1, y1, name="Losing"):
         return self.add({"name": name, "tag": "Losing", "layer": "Trigger",

@@ -19,6 +19,8 @@ struct RunOptions {
   unsigned long long seed = 0;
   std::string dataDir;
   std::string inputFile;
+  // Headless: each level, as it opens, plays its own script LevelN.txt from this folder.
+  std::string solutionsDir;
   std::string logFile;
   std::vector<std::pair<long, std::string>> dumps;
   std::vector<std::pair<long, std::string>> screenshots;
@@ -39,6 +41,11 @@ struct RunOptions {
   bool frameTimes = false;
   // Headless: draw every frame as a window would, not only those a screenshot asks for.
   bool drawAll = false;
+  // A window run's scripted input: adds the events of a frame to those the player gave (set by the
+  // runner from --input; empty: none).
+  std::function<void(long frame, std::vector<PlatformEvent>&)> scriptedEvents;
+  // Called after each frame of a window run (the runner writes its dumps there); false ends the run.
+  std::function<bool(long frame)> afterFrame;
 };
 
 class AppHooks {
@@ -63,11 +70,6 @@ class AppHooks {
   static std::function<void(long frame, const std::vector<PlatformEvent>&)>& FrameEvents() {
     static std::function<void(long, const std::vector<PlatformEvent>&)> observe;
     return observe;
-  }
-  // The input script's events for a frame; set by the runner when a window run plays a script.
-  static std::function<const std::vector<PlatformEvent>&(long frame)>& ScriptedEvents() {
-    static std::function<const std::vector<PlatformEvent>&(long)> events;
-    return events;
   }
   // The number of heap allocations so far; set only by a build that counts them.
   static unsigned long long (*&AllocationCounter())() {

@@ -113,9 +113,8 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   Uint64 last = SDL_GetPerformanceCounter();
   long frame = 0;
   double realDt = 1.0 / 60.0;  // the first frame has no previous one to measure from
-  const auto& script = AppHooks::ScriptedEvents();
-  // A recorded or scripted run steps at the fixed frame time, so that it plays as it does headless.
-  const bool fixedStep = !o.recordFile.empty() || script;
+  // A recorded or scripted run steps at the fixed frame time, so it plays exactly as headless.
+  const bool fixedStep = !o.recordFile.empty() || static_cast<bool>(o.scriptedEvents);
   const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
   FrameTimes times(o.frameTimes, o.frames);
   unsigned long long allocationsBefore = 0;
@@ -138,10 +137,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
       else
         TranslateBasic(e, events);
     }
-    if (script) {
-      const std::vector<PlatformEvent>& scripted = script(frame);
-      events.insert(events.end(), scripted.begin(), scripted.end());
-    }
+    if (o.scriptedEvents) o.scriptedEvents(frame, events);
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
     times.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency);
@@ -152,8 +148,9 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     }
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
-    Uint64 now = SDL_GetPerformanceCounter();
+    if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
     if (o.frames >= 0 && frame >= o.frames) break;
+    Uint64 now = SDL_GetPerformanceCounter();
     realDt = static_cast<double>(now - last) / frequency;
     // Without vsync, do not spin faster than the screen could show; a fixed-step run keeps real time.
     if (realDt < minFrame) {

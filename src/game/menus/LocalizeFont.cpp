@@ -27,17 +27,29 @@ constexpr FontSizes kOtherSizes{2, 35, 14, 14, 14};
 constexpr Margins kArabicMargins{0.2f, 0, 0.2f, 0.05f};
 constexpr Margins kChineseMargins{0, 0, 0, 0};
 constexpr Margins kEuropeMargins{0, 0.02f, 0, -0.1f};
+}  // namespace
 
-// Subscribes a component's handler to locale changes through a handle, so a destroyed
-// component is never called.
-template <typename C>
-int SubscribeHandler(C* self) {
-  Ref<C> ref(self);
-  return Localization::Instance().Subscribe([ref](const Locale& l) {
-    if (C* c = ref.Get()) c->ChangeHandler(l);
+void LocaleFollower::OnEnable() {
+  FindText();
+  Ref<LocaleFollower> ref(this);
+  subscription_ = Localization::Instance().Subscribe([ref](const Locale& l) {
+    if (LocaleFollower* c = ref.Get()) c->ChangeHandler(l);
   });
 }
-}  // namespace
+
+void LocaleFollower::OnDisable() {
+  Localization::Instance().Unsubscribe(subscription_);
+  subscription_ = 0;
+}
+
+void LocaleFollower::Start() {
+  StartCoroutine(ApplyWhenReady());
+}
+
+Routine LocaleFollower::ApplyWhenReady() {
+  co_await WaitUntil([] { return Localization::Instance().IsInitialized(); });
+  if (const Locale* l = Localization::Instance().SelectedLocale()) ChangeHandler(*l);
+}
 
 float LocalizeFont::SizeFor(const std::string& code, TextTypes kind) {
   const FontSizes& s = code == "ar" ? kArabicSizes : code == "ru" ? kRussianSizes : kOtherSizes;
@@ -55,23 +67,8 @@ float LocalizeFont::SizeFor(const std::string& code, TextTypes kind) {
   }
 }
 
-void LocalizeFont::OnEnable() {
+void LocalizeFont::FindText() {
   text = GetComponent<Text>();
-  subscription_ = SubscribeHandler(this);
-}
-
-void LocalizeFont::OnDisable() {
-  Localization::Instance().Unsubscribe(subscription_);
-  subscription_ = 0;
-}
-
-void LocalizeFont::Start() {
-  StartCoroutine(ApplyWhenReady());
-}
-
-Routine LocalizeFont::ApplyWhenReady() {
-  co_await WaitUntil([] { return Localization::Instance().IsInitialized(); });
-  if (const Locale* l = Localization::Instance().SelectedLocale()) ChangeHandler(*l);
 }
 
 void LocalizeFont::ChangeHandler(const Locale& value) {
@@ -91,23 +88,8 @@ VW_REGISTER(LocalizeMeshFont) {
       .Field("ChineseFont", &LocalizeMeshFont::ChineseFont);
 }
 
-void LocalizeMeshFont::OnEnable() {
+void LocalizeMeshFont::FindText() {
   text = GetComponent<TextMesh>();
-  subscription_ = SubscribeHandler(this);
-}
-
-void LocalizeMeshFont::OnDisable() {
-  Localization::Instance().Unsubscribe(subscription_);
-  subscription_ = 0;
-}
-
-void LocalizeMeshFont::Start() {
-  StartCoroutine(ApplyWhenReady());
-}
-
-Routine LocalizeMeshFont::ApplyWhenReady() {
-  co_await WaitUntil([] { return Localization::Instance().IsInitialized(); });
-  if (const Locale* l = Localization::Instance().SelectedLocale()) ChangeHandler(*l);
 }
 
 void LocalizeMeshFont::ChangeHandler(const Locale& value) {
