@@ -25,16 +25,19 @@ struct LoadBenchTuning {
   double dt = 1.0 / 60.0;     // seconds a frame, as the runner steps
   long maxBootFrames = 120;   // frames the first scene gets to start its persistent parts
   int steadyWarmFrames = 60;  // frames a level plays before its steady frames are timed
+  // Frames timed a level. Fixed, so that a level whose spawners fill it over time (the arrows
+  // live two minutes) is timed over the same stretch of play in every run.
+  long steadyFrames = 3000;
+  long filledAfterFrames = 7500;  // past the arrows' two-minute life
+  long filledFrames = 1000;       // frames timed once a level is full
 };
 constexpr LoadBenchTuning kTuning;
 
-// The build list's levels: level N is scene N + 2; level 13 has no scene of its own yet.
+// The build list's levels: level N is scene N + 2.
 constexpr int kLevelCount = 23;
-constexpr int kMissingLevel = 13;
 
 void EveryLevel(benchmark::internal::Benchmark* b) {
-  for (int level = 0; level < kLevelCount; ++level)
-    if (level != kMissingLevel) b->Arg(level);
+  for (int level = 0; level < kLevelCount; ++level) b->Arg(level);
 }
 
 // Settings and progress go to a scratch folder, never to the player's own.
@@ -108,27 +111,43 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLoad)->Apply(EveryLevel)->Unit(benchmark::kMillisecond);
 
-// One frame of a level she stands in, once its story screen is closed and it has played a second.
-void BM_SteadyFrame(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  auto engine = StartHeadless();
-  if (!Boot(*engine) || !OpenLevel(*engine, level)) {
-    state.SkipWithError("the level did not open");
-    return;
-  }
-  // A jump press closes the story screen, and she stands in the level's start.
+// Opens `level`, closes its story screen with a jump press and lets her stand for `warmFrames`.
+bool StandIn(vw::Engine& engine, int level, long warmFrames) {
+  if (!Boot(engine) || !OpenLevel(engine, level)) return false;
   vw::PlatformEvent press;
   press.type = vw::PlatformEventType::KeyDown;
   press.key = "space";
   vw::PlatformEvent release = press;
   release.type = vw::PlatformEventType::KeyUp;
-  engine->RunFrame(kTuning.dt, {press});
-  engine->RunFrame(kTuning.dt, {release});
-  for (int f = 0; f < kTuning.steadyWarmFrames; ++f) engine->RunFrame(kTuning.dt);
-  if (References::paused) state.SkipWithError("the story screen stayed up");
+  engine.RunFrame(kTuning.dt, {press});
+  engine.RunFrame(kTuning.dt, {release});
+  for (long f = 0; f < warmFrames; ++f) engine.RunFrame(kTuning.dt);
+  return !References::paused;
+}
+
+// One frame of a level she stands in, once its story screen is closed and it has played a second.
+void BM_SteadyFrame(benchmark::State& state) {
+  auto engine = StartHeadless();
+  if (!StandIn(*engine, static_cast<int>(state.range(0)), kTuning.steadyWarmFrames)) {
+    state.SkipWithError("the level did not open or its story screen stayed up");
+    return;
+  }
   for (auto _ : state) engine->RunFrame(kTuning.dt);
 }
-BENCHMARK(BM_SteadyFrame)->Apply(EveryLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrame)->Apply(EveryLevel)->Iterations(kTuning.steadyFrames)->Unit(benchmark::kMicrosecond);
+
+// A level whose spawners have filled it: its copies live `filledAfterFrames` at most, so from then
+// on as many go as come, and a frame costs the most it ever will.
+void BM_FilledFrame(benchmark::State& state) {
+  auto engine = StartHeadless();
+  if (!StandIn(*engine, static_cast<int>(state.range(0)), kTuning.filledAfterFrames)) {
+    state.SkipWithError("the level did not open or its story screen stayed up");
+    return;
+  }
+  for (auto _ : state) engine->RunFrame(kTuning.dt);
+}
+// Level 12: arrows and rocks.
+BENCHMARK(BM_FilledFrame)->Arg(12)->Iterations(kTuning.filledFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include <cstring>
 #include "CoreFixture.h"
 
 using namespace vw;
@@ -183,3 +184,99 @@ TEST_F(Lifecycle, TransformsComposeThroughParents) {
 }
 
 }  // namespace
+
+// World values are kept between reads; every kind of change up the chain must still reach them.
+TEST_F(Lifecycle, EveryChangeUpTheChainReachesTheWorldValues) {
+  GameObject* g = engine_->CreateGameObject("G");
+  GameObject* p = engine_->CreateGameObject("P", g->transform);
+  GameObject* c = engine_->CreateGameObject("C", p->transform);
+  GameObject* other = engine_->CreateGameObject("Other");
+  other->transform->SetPosition({100, 0, 0});
+  c->transform->SetLocalPosition({1, 0, 0});
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vec3 leaf;       // where C is in the world afterwards
+    float leafTurn;  // its world turn, degrees
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, {1, 0, 0}, 0},
+      {"the grandparent moves",
+       [&] {
+         g->transform->SetPosition({10, 0, 0});
+       },
+       {11, 0, 0},
+       0},
+      {"the parent turns",
+       [&] {
+         p->transform->SetLocalEulerAngles({0, 0, 90});
+       },
+       {10, 1, 0},
+       90},
+      {"the grandparent grows",
+       [&] {
+         g->transform->SetLocalScale({2, 2, 1});
+       },
+       {10, 2, 0},
+       90},
+      {"the parent goes under another root, local values kept",
+       [&] { p->transform->SetParent(other->transform, false); },
+       {100, 1, 0},
+       90},
+      {"that root moves",
+       [&] {
+         other->transform->SetPosition({50, 5, 0});
+       },
+       {50, 6, 0},
+       90},
+      {"the parent becomes a root, local values kept",
+       [&] { p->transform->SetParent(nullptr, false); },
+       {0, 1, 0},
+       90},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    // Read twice: the second read comes from what the first kept.
+    for (int read = 0; read < 2; ++read) {
+      Vec3 at = c->transform->Position();
+      EXPECT_NEAR(at.x, s.leaf.x, 1e-4) << s.change;
+      EXPECT_NEAR(at.y, s.leaf.y, 1e-4) << s.change;
+      EXPECT_NEAR(c->transform->Rotation().ZAngle(), s.leafTurn, 1e-3) << s.change;
+      float m[12];
+      c->transform->LocalToWorld(m);
+      EXPECT_NEAR(m[3], s.leaf.x, 1e-4) << s.change;
+      EXPECT_NEAR(m[7], s.leaf.y, 1e-4) << s.change;
+    }
+  }
+  // A copy made under a parent that was read before: the copy sits where the parent now puts it.
+  other->transform->SetPosition({7, 7, 0});
+  (void)other->transform->Position();
+  GameObject* copy = Instantiate(c, other->transform);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NEAR(copy->transform->Position().x, 7 + copy->transform->LocalPosition().x, 1e-4);
+  EXPECT_NEAR(copy->transform->Position().y, 7 + copy->transform->LocalPosition().y, 1e-4);
+  GameObject* placed = Instantiate(c, Vec3(3, 4, 0), Quat::Identity(), other->transform);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_NEAR(placed->transform->Position().x, 3, 1e-4);
+  EXPECT_NEAR(placed->transform->Position().y, 4, 1e-4);
+}
+
+// The z turn alone must be the very number the full Euler angles give, wrapped to (-180, 180],
+// through the tilted cases where the x angle locks z at 0.
+TEST(QuatTurn, ZAngleIsTheEulerZBitForBit) {
+  std::vector<Quat> turns;
+  for (float z :
+       {0.0f, 1e-5f, 0.5f, 45.0f, 90.0f, 179.99f, 180.0f, 180.01f, 270.0f, 359.99995f, -30.0f, 725.0f})
+    for (float x : {0.0f, 10.0f, 89.9f, 90.0f, -90.0f})
+      for (float y : {0.0f, 33.0f}) turns.push_back(Quat::Euler({x, y, z}));
+  turns.push_back(Quat{0.3f, -0.2f, 0.9f, 0.1f}.Normalized());
+  turns.push_back(Quat{0, 0, 0.70710677f, 0.70710677f});
+  turns.push_back(Quat{0, 0, 1, 0});
+  for (const Quat& q : turns) {
+    float full = q.EulerAngles().z;
+    float expected = full > 180.0f ? full - 360.0f : full;
+    float got = q.ZAngle();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << q.x << " " << q.y << " " << q.z << " " << q.w << ": " << got << " against " << expected;
+  }
+}

@@ -90,6 +90,7 @@ void Engine::CommitStaged(GameObject* root, Transform* parent) {
     if (root->transform->parent_ != parent) {
       root->transform->parent_ = parent;
       parent->children_.push_back(root->transform);
+      Transform::HierarchyChanged();
     }
   } else {
     roots_.push_back(root);
@@ -318,6 +319,7 @@ void Engine::DestroyNow(GameObject* go) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), go->transform), sib.end());
     go->transform->parent_ = nullptr;
+    Transform::HierarchyChanged();
   } else {
     RemoveRoot(go);
   }

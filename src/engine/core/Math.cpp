@@ -90,14 +90,18 @@ Vec3 Quat::operator*(Vec3 v) const {
   return v + t * w + Vec3::Cross(u, t);
 }
 
+namespace {
+// An angle in degrees brought into [0, 360), with a hair below 360 counted as 0.
+float WrapDegrees(float d) {
+  d = std::fmod(d, 360.0f);
+  if (d < 0) d += 360.0f;
+  if (d >= 360.0f - 1e-4f) d = 0;
+  return d;
+}
+}  // namespace
+
 Vec3 Quat::EulerAngles() const {
   // Inverse of Euler(x, y, z) with q = qy * qx * qz.
-  auto wrap = [](float d) {
-    d = std::fmod(d, 360.0f);
-    if (d < 0) d += 360.0f;
-    if (d >= 360.0f - 1e-4f) d = 0;
-    return d;
-  };
   float sinx = 2.0f * (w * x - y * z);
   sinx = Mathf::Clamp(sinx, -1.0f, 1.0f);
   float ex = std::asin(sinx);
@@ -109,11 +113,17 @@ Vec3 Quat::EulerAngles() const {
     ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
     ez = 0;
   }
-  return {wrap(ex * Mathf::Rad2Deg), wrap(ey * Mathf::Rad2Deg), wrap(ez * Mathf::Rad2Deg)};
+  return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg),
+          WrapDegrees(ez * Mathf::Rad2Deg)};
 }
 
+// Bodies ask for this on every sync: the z part of EulerAngles alone, by the very same steps, so
+// it is the same number without the other two angles' work.
 float Quat::ZAngle() const {
-  float e = EulerAngles().z;
+  float sinx = Mathf::Clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+  float ez =
+      std::fabs(sinx) < 0.9999f ? std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) : 0.0f;
+  float e = WrapDegrees(ez * Mathf::Rad2Deg);
   return e > 180.0f ? e - 360.0f : e;
 }
 

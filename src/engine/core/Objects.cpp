@@ -84,7 +84,8 @@ const TypeInfo& Transform::Type() const {
 static void Compose(const Transform* t, float m[12]);
 
 void Transform::LocalToWorld(float m[12]) const {
-  Compose(this, m);
+  const float* w = World();
+  std::copy(w, w + 12, m);
 }
 
 static void LocalMatrix(Vec3 p, Quat q, Vec3 s, float m[12]) {
@@ -125,21 +126,31 @@ static void Compose(const Transform* t, float m[12]) {
   }
 }
 
+const float* Transform::World() const {
+  uint64_t v = Version();
+  if (v != worldVersion_ || worldEpoch_ != hierarchyEpoch_) {
+    Compose(this, world_);
+    inverseReady_ = false;
+    worldVersion_ = v;
+    worldEpoch_ = hierarchyEpoch_;
+  }
+  return world_;
+}
+
 static Vec3 Apply(const float m[12], Vec3 v) {
   return {m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3], m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7],
           m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11]};
 }
 
-static bool InverseApply(const float m[12], Vec3 w, Vec3& out) {
+// The inverse of a matrix's 3x3 part; false when it is (nearly) singular.
+static bool Invert3(const float m[12], float inv[9]) {
   float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
   float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
   if (std::fabs(det) < 1e-12f) return false;
-  float inv[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
-                  (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
-                  (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
-  Vec3 v{w.x - m[3], w.y - m[7], w.z - m[11]};
-  out = {inv[0] * v.x + inv[1] * v.y + inv[2] * v.z, inv[3] * v.x + inv[4] * v.y + inv[5] * v.z,
-         inv[6] * v.x + inv[7] * v.y + inv[8] * v.z};
+  const float r[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+                      (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+                      (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+  std::copy(r, r + 9, inv);
   return true;
 }
 
@@ -167,6 +178,17 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::Rotation() const {
+  if (!parent_) return localRotation_;
+  uint64_t v = Version();
+  if (v != rotationVersion_ || rotationEpoch_ != hierarchyEpoch_) {
+    rotation_ = WorldRotation();
+    rotationVersion_ = v;
+    rotationEpoch_ = hierarchyEpoch_;
+  }
+  return rotation_;
+}
+
+Quat Transform::WorldRotation() const {
   Quat q = localRotation_;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
   return q;
@@ -189,17 +211,21 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  float m[12];
-  Compose(this, m);
-  return Apply(m, local);
+  return Apply(World(), local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  float m[12];
-  Compose(this, m);
-  Vec3 out;
-  if (!InverseApply(m, world, out)) return Vec3::Zero();
-  return out;
+  const float* m = World();
+  // World() drops the inverse whenever it composes again.
+  if (!inverseReady_) {
+    inverseOk_ = Invert3(m, inverse_);
+    inverseReady_ = true;
+  }
+  if (!inverseOk_) return Vec3::Zero();
+  const float* inv = inverse_;
+  Vec3 v{world.x - m[3], world.y - m[7], world.z - m[11]};
+  return {inv[0] * v.x + inv[1] * v.y + inv[2] * v.z, inv[3] * v.x + inv[4] * v.y + inv[5] * v.z,
+          inv[6] * v.x + inv[7] * v.y + inv[8] * v.z};
 }
 
 void Transform::SetRenderShift(Vec2 shift, float turnDegrees, Vec2 pivot) {
@@ -213,7 +239,7 @@ void Transform::SetRenderShift(Vec2 shift, float turnDegrees, Vec2 pivot) {
 }
 
 void Transform::RenderLocalToWorld(float m[12]) const {
-  Compose(this, m);
+  LocalToWorld(m);
   // The nearest shifted transform up the chain moves the whole subtree it heads.
   for (const Transform* t = this; t; t = t->parent_)
     if (t->hasRenderShift_) {
@@ -266,6 +292,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   // Root bookkeeping and the active flags follow the new place in the hierarchy.
   if (gameObject->IsInScene() && Engine::Exists()) Engine::Get().OnParentChanged(gameObject, wasRoot);

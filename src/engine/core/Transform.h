@@ -75,6 +75,12 @@ class Transform final : public Component {
   friend class Engine;
   friend class GameObject;
   void Touch() { ++version_; }
+  // Every parent link written outside SetParent passes through here, so cached world values drop.
+  static void HierarchyChanged() { ++hierarchyEpoch_; }
+  // The local-to-world matrix, composed again only after this transform, an ancestor or the
+  // hierarchy changed. It is the very result Compose gives, so reading it changes no number.
+  const float* World() const;
+  Quat WorldRotation() const;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
@@ -83,6 +89,17 @@ class Transform final : public Component {
   uint64_t version_ = 1;
   bool hasRenderShift_ = false;
   float renderShift_[12] = {};  // a world-space 3x4 matrix, like LocalToWorld
+  // Caches of World() and Rotation(), each valid for one Version() in one hierarchy epoch.
+  mutable float world_[12] = {};
+  mutable uint64_t worldVersion_ = 0;
+  mutable uint64_t worldEpoch_ = 0;
+  mutable float inverse_[9] = {};  // of world_'s 3x3 part, for InverseTransformPoint
+  mutable bool inverseReady_ = false;
+  mutable bool inverseOk_ = false;
+  mutable Quat rotation_;
+  mutable uint64_t rotationVersion_ = 0;
+  mutable uint64_t rotationEpoch_ = 0;
+  static inline uint64_t hierarchyEpoch_ = 1;
 };
 
 }  // namespace vw

@@ -44,6 +44,26 @@ Routine DestroyLater(float seconds, Ref<GameObject> copy) {
 }
 }  // namespace
 
+// One launch of either spawner. The order is part of the game: the launch point is drawn, the
+// copy made, the next pause drawn, then the copy's removal started before the next launch, so
+// seeded runs draw the same numbers and routines run in the same order. Each launch is a fresh
+// routine that starts the next one, so the chain lasts as long as the spawner and only one wait
+// is ever pending. `S` gives LaunchPoint(), Template(), Arm(copy) and Removal(copy).
+struct SpawnerLoop {
+  template <class S>
+  static Routine LaunchAfter(S& spawner, float time);
+};
+
+template <class S>
+Routine SpawnerLoop::LaunchAfter(S& spawner, float time) {
+  co_await Wait(time);
+  GameObject* copy = SpawnCopy(spawner, spawner.Template(), spawner.LaunchPoint());
+  if (copy) spawner.Arm(*copy);
+  float next = Random::Range(spawner.mintimeToWait, spawner.maxTimeToWait);
+  if (spawner.destroyAfterTime && copy) spawner.StartCoroutine(spawner.Removal(copy));
+  spawner.StartCoroutine(spawner.WaitToGenerate(next));
+}
+
 VW_REGISTER(ArrawGenerator) {
   t.Field("startLinePos", &ArrawGenerator::startLinePos)
       .Field("EndLinePos", &ArrawGenerator::EndLinePos)
@@ -57,26 +77,22 @@ void ArrawGenerator::Start() {
   StartCoroutine(WaitToGenerate(0));
 }
 
-// Each launch is a fresh routine that starts the next one, so the chain lasts as long as the
-// spawner and only one wait is ever pending.
 Routine ArrawGenerator::WaitToGenerate(float time) {
-  co_await Wait(time);
-  float h = Random::Range(startLinePos.y, EndLinePos.y + ProjectileTuning::kRangeOverhang);
-  GameObject* copy = SpawnCopy(*this, ArrowTemplate, {startLinePos.x, h, 0});
-  if (copy)
-    if (auto* arrow = copy->GetComponent<ArrowController>())
-      arrow->SetData(ProjectileTuning::kArrowSpeedX, ProjectileTuning::kArrowSpeedY);
-  float next = Random::Range(mintimeToWait, maxTimeToWait);
-  if (destroyAfterTime && copy) StartCoroutine(destroyArrow(copy));
-  ChainNext(next);
-}
-
-void ArrawGenerator::ChainNext(float time) {
-  StartCoroutine(WaitToGenerate(time));
+  return SpawnerLoop::LaunchAfter(*this, time);
 }
 
 Routine ArrawGenerator::destroyArrow(Ref<GameObject> arrow) {
   co_await DestroyLater(ProjectileTuning::kArrowLifetime, arrow);
+}
+
+Vec3 ArrawGenerator::LaunchPoint() const {
+  float h = Random::Range(startLinePos.y, EndLinePos.y + ProjectileTuning::kRangeOverhang);
+  return {startLinePos.x, h, 0};
+}
+
+void ArrawGenerator::Arm(GameObject& copy) const {
+  if (auto* arrow = copy.GetComponent<ArrowController>())
+    arrow->SetData(ProjectileTuning::kArrowSpeedX, ProjectileTuning::kArrowSpeedY);
 }
 
 VW_REGISTER(RockGenerator) {
@@ -93,20 +109,16 @@ void RockGenerator::Start() {
 }
 
 Routine RockGenerator::WaitToGenerate(float time) {
-  co_await Wait(time);
-  float x = Random::Range(startLinePos.x, EndLinePos.x + ProjectileTuning::kRangeOverhang);
-  GameObject* copy = SpawnCopy(*this, RockTemplate, {x, startLinePos.y, 0});
-  float next = Random::Range(mintimeToWait, maxTimeToWait);
-  if (destroyAfterTime && copy) StartCoroutine(destroyRock(copy));
-  ChainNext(next);
-}
-
-void RockGenerator::ChainNext(float time) {
-  StartCoroutine(WaitToGenerate(time));
+  return SpawnerLoop::LaunchAfter(*this, time);
 }
 
 Routine RockGenerator::destroyRock(Ref<GameObject> rock) {
   co_await DestroyLater(ProjectileTuning::kRockLifetime, rock);
+}
+
+Vec3 RockGenerator::LaunchPoint() const {
+  float x = Random::Range(startLinePos.x, EndLinePos.x + ProjectileTuning::kRangeOverhang);
+  return {x, startLinePos.y, 0};
 }
 
 VW_REGISTER(FallingRock) {

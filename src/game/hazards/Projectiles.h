@@ -33,6 +33,8 @@ class ArrowController : public vw::Behaviour {
   void MoveToDirection();
 };
 
+struct SpawnerLoop;  // the launch loop both spawners share
+
 class ArrawGenerator : public vw::Behaviour {
   VW_COMPONENT(ArrawGenerator, vw::Behaviour)
  public:
@@ -48,8 +50,13 @@ class ArrawGenerator : public vw::Behaviour {
   vw::Routine destroyArrow(vw::Ref<vw::GameObject> arrow);
 
  private:
-  // Starts the next launch as a fresh routine (the chain is never a call within one routine).
-  void ChainNext(float time);
+  friend struct SpawnerLoop;
+  // What the shared launch loop asks of an arrow spawner: a point on its line, its template, and
+  // the flight each copy gets.
+  vw::Vec3 LaunchPoint() const;
+  const vw::Asset<vw::Prefab>& Template() const { return ArrowTemplate; }
+  void Arm(vw::GameObject& copy) const;
+  vw::Routine Removal(vw::Ref<vw::GameObject> copy) { return destroyArrow(copy); }
 };
 
 class RockGenerator : public vw::Behaviour {
@@ -67,7 +74,11 @@ class RockGenerator : public vw::Behaviour {
   vw::Routine destroyRock(vw::Ref<vw::GameObject> rock);
 
  private:
-  void ChainNext(float time);
+  friend struct SpawnerLoop;
+  vw::Vec3 LaunchPoint() const;
+  const vw::Asset<vw::Prefab>& Template() const { return RockTemplate; }
+  void Arm(vw::GameObject&) const {}  // a rock only falls
+  vw::Routine Removal(vw::Ref<vw::GameObject> copy) { return destroyRock(copy); }
 };
 
 // A dropped rock breaks on the first thing it strikes that is not the girl: it stops being solid,
