@@ -1,6 +1,7 @@
 // Drawing costs in the software renderer: a scene of 2,000 sprites, a level-like frame with a sky
 // stretched far past the screen, and the headless screenshot of real levels (drawing and PNG).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,9 +9,15 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlatformEvent.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/PlayerController.h"
+#include "game/flow/References.h"
 
 namespace {
 
@@ -76,17 +83,56 @@ void BM_StretchedSkyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchedSkyFrame)->Unit(benchmark::kMillisecond);
 
-// A real level after a second of play: one frame drawn (arg 1: and written as a PNG, the
-// runner's --screenshot).
+// Settings and progress go to a scratch folder, never to the player's own.
+void UseScratchData() {
+  static const bool done = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("vwrenderbench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    vw::Files::SetDataFolder(dir.string());
+    vw::Log::SetEcho(false);
+    return true;
+  }();
+  (void)done;
+}
+
+// Opens a level as the runner does: the first scene starts the persistent parts, then the level
+// loads behind its story screen. With `play` a jump press closes the screen.
+bool OpenLevel(vw::Engine& engine, int level, bool play) {
+  const double dt = 1.0 / 60;
+  if (!vw::SceneManager::LoadSceneNow(0)) return false;
+  for (int f = 0; f < 120 && !(References::player && AudioManager::instance.Get() &&
+                               AudioManager::instance.Get()->played("theme"));
+       ++f)
+    engine.RunFrame(dt);
+  References::LoadLevel(level, true);
+  engine.RunFrame(dt);
+  if (vw::SceneManager::GetActiveScene().buildIndex != level + 2) return false;
+  if (play) {
+    vw::PlatformEvent press;
+    press.type = vw::PlatformEventType::KeyDown;
+    press.key = "space";
+    vw::PlatformEvent release = press;
+    release.type = vw::PlatformEventType::KeyUp;
+    engine.RunFrame(dt, {press});
+    engine.RunFrame(dt, {release});
+  }
+  for (int i = 0; i < 60; ++i) engine.RunFrame(dt);
+  return !play || !References::paused;
+}
+
+// A real level after a second: one frame drawn (png 1: and written as a PNG, the runner's
+// --screenshot). With play 0 the level's story screen is up; with play 1 it is closed and she
+// stands in the level's start, the world in view.
 void BM_LevelScreenshot(benchmark::State& state) {
+  UseScratchData();
   vw::EngineConfig config;
+  config.headless = true;
   config.seed = 1;
   vw::Engine engine(config);
-  if (!vw::SceneManager::LoadSceneNow("Level" + std::to_string(state.range(0)))) {
-    state.SkipWithError("the level did not load");
+  if (!OpenLevel(engine, static_cast<int>(state.range(0)), state.range(2) != 0)) {
+    state.SkipWithError("the level did not open");
     return;
   }
-  for (int i = 0; i < 60; ++i) engine.RunFrame(1.0 / 60);
   vw::RenderModule* module = vw::RenderModule::Get();
   std::string file = (std::filesystem::temp_directory_path() / "vw-bench-shot.png").string();
   for (auto _ : state) {
@@ -96,13 +142,8 @@ void BM_LevelScreenshot(benchmark::State& state) {
   std::remove(file.c_str());
 }
 BENCHMARK(BM_LevelScreenshot)
-    ->ArgNames({"level", "png"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({10, 0})
-    ->Args({10, 1})
+    ->ArgNames({"level", "png", "play"})
+    ->ArgsProduct({{0, 5, 10}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Whole-process figures of the game: launch to first picture in a window, a level opened in a
-# window and headless, each with its peak memory (whole runs, exit included), and the moments from
-# launch to the window's first picture and to the game's first frame (exit not included). Medians of several runs, since the machine is
-# shared. Needs a display for the window runs (for example `Xvfb :92 &` and DISPLAY=:92).
+# window and headless, each with its peak memory (whole runs, exit included), the moments from
+# launch to the window's first picture and to the game's first frame (exit not included), and the
+# window's frame time in each level (the story screen closed, she stands in the start; the runner's
+# --frame-times). Medians of several runs, since the machine is shared. Needs a display for the
+# window runs (for example `Xvfb :92 &` and DISPLAY=:92); LP_NUM_THREADS=2 limits Mesa's llvmpipe to
+# two threads.
 #   bench/timed-runs.sh [RUNS] [LEVEL...]     defaults: 7 runs, levels 0 10 20
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,9 +51,25 @@ moments() {
   done
 }
 
+# Prints "window: level L frame time: median M ms" over $runs runs, each run's own median of 300
+# frames taken, and the median of those.
+frame_times() {
+  level=$1
+  printf '5 key tap space\n' >"$data/stand.txt"
+  i=0
+  : >"$data/frames"
+  while [ "$i" -lt "$runs" ]; do
+    "$exe" --data-dir "$data/d" --level "$level" --input "$data/stand.txt" --frames 300 --frame-times 2>/dev/null |
+      sed -n 's/^frame time: median \([0-9.]*\) ms.*/\1/p' >>"$data/frames"
+    i=$((i + 1))
+  done
+  sort -n "$data/frames" | awk -v l="$level" '{t[NR]=$1} END {k=int((NR+1)/2); printf "window: level %s frame time: median %.2f ms\n", l, t[k]}'
+}
+
 if [ -n "${DISPLAY:-}" ]; then
   moments "window: launch to" --frames 1
   for l in $levels; do moments "window: level $l, launch to" --level "$l" --frames 1; done
+  for l in $levels; do frame_times "$l"; done
   measure "window: launch to first picture" --frames 1
   for l in $levels; do measure "window: level $l opened, first frame" --level "$l" --frames 1; done
   for l in $levels; do measure "window: level $l, 300 frames" --level "$l" --frames 300; done

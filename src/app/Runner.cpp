@@ -37,6 +37,7 @@ const char* kUsage =
     "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
     "                 [--map-triggers] [--map-path]] [--world-only] [--count-allocations FIRST:LAST]\n"
+    "                [--frame-times] [--draw-all]\n"
     "       veilwood --validate [LEVEL | SCENE]...\n";
 
 // What the command line may ask for; beyond these a value is refused rather than overflowing.
@@ -172,6 +173,10 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return bad("OBJECT:FILE");
       o.traceObject = v.substr(0, colon);
       o.traceFile = v.substr(colon + 1);
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
+    } else if (a == "--draw-all") {
+      o.drawAll = true;
     } else if (a == "--world-only") {
       o.worldOnly = true;
     } else if (a == "--record") {
@@ -380,8 +385,8 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
     last = f;
     // Nobody sees a headless frame, so only frames that a screenshot asks for are drawn.
     if (RenderModule* render = RenderModule::Get()) {
-      bool wanted =
-          std::any_of(o.screenshots.begin(), o.screenshots.end(), [f](auto& s) { return s.first == f; });
+      bool wanted = o.drawAll || std::any_of(o.screenshots.begin(), o.screenshots.end(),
+                                             [f](auto& s) { return s.first == f; });
       render->SetDrawing(wanted);
       render->SetOverlaysShown(!o.worldOnly);
     }

@@ -18,6 +18,7 @@ struct SteadyCase {
   int level;
   const char* script;  // input script text
   int first, last;     // the frames counted, once the pools have seen a few seconds of play
+  bool drawn = false;  // every frame drawn, world and UI, as in a window
 };
 
 class SteadyFrames : public ::testing::TestWithParam<SteadyCase> {
@@ -40,7 +41,8 @@ TEST_P(SteadyFrames, AllocateNothing) {
   std::string out = (dir_ / "out.txt").string();
   std::string cmd = "timeout 120 '" + std::string(VW_ALLOC_EXE_PATH) + "' --headless --level " +
                     std::to_string(c.level) + " --data-dir '" + (dir_ / "data").string() + "' --input '" +
-                    (dir_ / "in.txt").string() + "' --frames 700 --count-allocations " +
+                    (dir_ / "in.txt").string() + "' --frames " +
+                    (c.drawn ? std::to_string(c.last) + " --draw-all" : "700") + " --count-allocations " +
                     std::to_string(c.first) + ":" + std::to_string(c.last) + " >'" + out + "' 2>&1";
   int status = std::system(cmd.c_str());
   std::string text;
@@ -60,6 +62,10 @@ const SteadyCase kCases[] = {
     {"Death comes, walking", 4, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
     // The watchers' lights turn on their bodies, so their outlines are rebuilt step after step.
     {"the watchers' street, standing while the lights sway", 9, "5 key tap space\n", 300, 600},
+    // Drawn frames cost far more than simulated ones: fewer of them are counted.
+    {"the clearing, standing, drawn", 0, "5 key tap space\n", 240, 300, true},
+    {"the streets, walking, drawn", 5, "5 key tap space\n20 key hold rightArrow 600\n", 240, 300, true},
+    {"the clearing, behind the story screen, drawn", 0, "", 100, 160, true},
 };
 INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrames, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });

@@ -37,6 +37,10 @@ struct RunOptions {
   // Frames whose heap allocations are counted (first and last, inclusive); 0: not counted.
   long countFrom = 0;
   long countTo = 0;
+  // Window: print the median and slow frame times of the run when it ends.
+  bool frameTimes = false;
+  // Headless: draw every frame as a window would, not only those a screenshot asks for.
+  bool drawAll = false;
   // A window run's scripted input: adds the events of a frame to those the player gave (set by the
   // runner from --input; empty: none).
   std::function<void(long frame, std::vector<PlatformEvent>&)> scriptedEvents;

@@ -120,18 +120,11 @@ ViewProjection RenderModule::MainView() const {
 
 int RenderModule::DrawWorld(const ViewProjection& view) {
   if (!device_) return 0;
-  struct Key {
-    int layer;
-    int order;
-    float depth;
-    uint64_t id;
-    Renderer* r;
-  };
-  std::vector<Key> keys;
-  keys.reserve(renderers_.size());
+  std::vector<DrawKey>& keys = keys_;  // kept from frame to frame: a steady frame allocates nothing
+  keys.clear();
   for (Renderer* r : renderers_)
     keys.push_back({r->SortingLayerIndex(), r->orderInLayer, r->SortDepth(), r->InstanceId(), r});
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+  std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     if (a.depth != b.depth) return a.depth > b.depth;  // farther first
@@ -139,7 +132,7 @@ int RenderModule::DrawWorld(const ViewProjection& view) {
   });
   RenderContext context(device_.get(), view);
   context.softwareDevice = device_->Software();
-  for (const Key& k : keys) k.r->Draw(context);
+  for (const DrawKey& k : keys) k.r->Draw(context);
   return context.drawn;
 }
 

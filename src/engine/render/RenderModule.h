@@ -64,6 +64,14 @@ class RenderModule : public EngineModule {
 
   std::unique_ptr<SdlRenderDevice> device_;
   std::vector<Renderer*> renderers_;
+  struct DrawKey {
+    int layer;
+    int order;
+    float depth;
+    uint64_t id;
+    Renderer* r;
+  };
+  std::vector<DrawKey> keys_;
   int debugOverlayId_ = 0;
   bool debugOverlay_ = false;
   bool drawing_ = true;

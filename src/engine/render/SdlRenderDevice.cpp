@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Assets.h"
@@ -16,6 +17,7 @@ namespace vw {
 
 namespace {
 RenderDevice* g_device = nullptr;
+SdlRenderDevice* g_recording = nullptr;  // the current device: the only one holding recorded calls
 uint64_t g_liveGeneration = 0;
 uint64_t g_nextGeneration = 1;
 
@@ -34,7 +36,10 @@ RenderDevice* RenderDevice::Get() {
 
 Texture::~Texture() {
   // A texture that outlives its renderer was freed with it.
-  if (texture_ && Valid()) SDL_DestroyTexture(texture_);
+  if (texture_ && Valid()) {
+    if (g_recording) g_recording->Forget(this);
+    SDL_DestroyTexture(texture_);
+  }
 }
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o) {
@@ -90,6 +95,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
     }
   }
   SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+  if (g_recording) g_recording->Flush();
+  g_recording = d.get();
   d->generation_ = g_nextGeneration++;
   g_liveGeneration = d->generation_;
   g_device = d.get();
@@ -97,6 +104,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+  commands_.clear();
+  if (g_recording == this) g_recording = nullptr;
   textures_.clear();
   if (g_device == this) g_device = nullptr;
   if (g_liveGeneration == generation_) g_liveGeneration = 0;
@@ -200,6 +209,19 @@ SDL_BlendMode BlendFor(const Texture& texture, BlendMode mode, Uint8 alpha) {
 
 void SdlRenderDevice::Draw(const Texture& texture, const DrawParams& p) {
   if (!texture.Valid() || p.destination.width <= 0 || p.destination.height <= 0) return;
+  Uint8 alpha = ToByte(p.color.a);
+  // At no alpha a blended copy leaves every pixel as it was.
+  if (alpha == 0) return;
+  Command c;
+  c.kind = CommandKind::Copy;
+  c.texture = &texture;
+  c.params = p;
+  bool covers = BlendFor(texture, p.blend, alpha) == SDL_BLENDMODE_NONE && p.angleDegrees == 0 &&
+                CoversSurface(p.destination);
+  Record(c, covers);
+}
+
+void SdlRenderDevice::ExecuteCopy(const Texture& texture, const DrawParams& p) {
   SDL_Texture* t = texture.Handle();
   SDL_SetTextureColorMod(t, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(p.color.a));
@@ -272,39 +294,321 @@ bool SdlRenderDevice::DrawVisiblePart(const Texture& texture, const SDL_Rect* so
 }
 
 void SdlRenderDevice::FillRect(const Rect& r, Color c) {
-  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-  SDL_FRect f{r.x, r.y, r.width, r.height};
-  SDL_RenderFillRectF(renderer_, &f);
+  Uint8 alpha = ToByte(c.a);
+  if (alpha == 0) return;  // blended at no alpha: nothing changes
+  Command command;
+  command.kind = CommandKind::Fill;
+  command.rect = r;
+  command.color = c;
+  Record(command, alpha == 255 && CoversSurface(r));
 }
 
 void SdlRenderDevice::DrawLine(Vec2 a, Vec2 b, Color c) {
-  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-  SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
+  Command command;
+  command.kind = CommandKind::Line;
+  command.rect = {a.x, a.y, b.x, b.y};
+  command.color = c;
+  Record(command, false);
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                                    const int* indices, int indexCount, BlendMode blend) {
-  SDL_Texture* t = nullptr;
-  if (texture) {
-    if (!texture->Valid()) return;
-    t = texture->Handle();
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    Uint8 alpha = 255;
-    for (int i = 0; i < vertexCount; ++i) alpha = std::min(alpha, vertices[i].color.a);
-    SDL_SetTextureBlendMode(t, BlendFor(*texture, blend, alpha));
-  }
-  SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
+  if (texture && !texture->Valid()) return;
+  if (!vertices || vertexCount <= 0) return;
+  Command c;
+  c.kind = CommandKind::Geometry;
+  c.texture = texture;
+  c.params.blend = blend;
+  c.firstVertex = static_cast<int>(vertices_.size());
+  c.vertexCount = vertexCount;
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  c.firstIndex = static_cast<int>(indices_.size());
+  c.indexCount = indices ? indexCount : 0;
+  if (indices && indexCount > 0) indices_.insert(indices_.end(), indices, indices + indexCount);
+  Record(c, false);
 }
 
 void SdlRenderDevice::SetClip(const Rect& r) {
-  if (r.width <= 0 || r.height <= 0) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+  Command c;
+  c.kind = CommandKind::Clip;
+  if (r.width > 0 && r.height > 0) c.rect = r;
+  clipRecorded_ = r.width > 0 && r.height > 0;
+  Record(c, false);
+}
+
+// Whether a draw over `r` reaches every pixel of the surface, both as the software renderer rounds
+// a rectangle (towards zero) and as a GPU samples pixel centres.
+bool SdlRenderDevice::CoversSurface(const Rect& r) const {
+  if (clipRecorded_) return false;
+  float w = static_cast<float>(Width()), h = static_cast<float>(Height());
+  if (r.x > 0 || r.y > 0 || r.x + r.width < w || r.y + r.height < h) return false;
+  int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+  return x + static_cast<int>(r.width) >= static_cast<int>(w) &&
+         y + static_cast<int>(r.height) >= static_cast<int>(h);
+}
+
+/* Recorded calls are drawn in order at the flush. What an opaque draw over the whole surface
+ * covers can never show, so such a draw drops every call recorded before it: the picture ends the
+ * same, pixel for pixel, since the covering draw's result does not depend on what was under it.
+ * A clip in force makes no draw a cover; a dropped clip leaves none in force (a cover needs none). */
+void SdlRenderDevice::Record(const Command& command, bool coversSurface) {
+  ++stats_.recorded;
+  if (coversSurface) {
+    stats_.skipped += static_cast<int>(commands_.size());
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+  }
+  commands_.push_back(command);
+}
+
+void SdlRenderDevice::Forget(const Texture* texture) {
+  for (const Command& c : commands_)
+    if (c.texture == texture) {
+      Flush();
+      return;
+    }
+}
+
+/* What a call may touch, and what it surely overwrites, are boxes of whole pixels with a pixel of
+ * margin: the software renderer rounds a rectangle towards zero, a GPU takes the pixels whose
+ * centres fall inside, and either way the touched pixels lie within the first box and the
+ * overwritten ones include the second. */
+SdlRenderDevice::PixelBox SdlRenderDevice::Reach(const Command& c) const {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  switch (c.kind) {
+    case CommandKind::Copy: {
+      const Rect& d = c.params.destination;
+      x0 = d.x;
+      y0 = d.y;
+      x1 = d.x + d.width;
+      y1 = d.y + d.height;
+      if (c.params.angleDegrees != 0) {
+        // Turned about the pivot: the circle through the corners holds it.
+        float px = d.x + c.params.pivot.x * d.width, py = d.y + c.params.pivot.y * d.height;
+        float r = std::max(std::hypot(x0 - px, y0 - py), std::hypot(x1 - px, y1 - py));
+        r = std::max(r, std::max(std::hypot(x0 - px, y1 - py), std::hypot(x1 - px, y0 - py)));
+        x0 = px - r;
+        x1 = px + r;
+        y0 = py - r;
+        y1 = py + r;
+      }
+      break;
+    }
+    case CommandKind::Fill:
+      x0 = std::min(c.rect.x, c.rect.x + c.rect.width);
+      x1 = std::max(c.rect.x, c.rect.x + c.rect.width);
+      y0 = std::min(c.rect.y, c.rect.y + c.rect.height);
+      y1 = std::max(c.rect.y, c.rect.y + c.rect.height);
+      break;
+    case CommandKind::Line:
+      x0 = std::min(c.rect.x, c.rect.width);
+      x1 = std::max(c.rect.x, c.rect.width);
+      y0 = std::min(c.rect.y, c.rect.height);
+      y1 = std::max(c.rect.y, c.rect.height);
+      break;
+    case CommandKind::Geometry: {
+      const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+      x0 = x1 = v[0].position.x;
+      y0 = y1 = v[0].position.y;
+      for (int i = 1; i < c.vertexCount; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+      }
+      break;
+    }
+    case CommandKind::Clear:
+    case CommandKind::Clip:
+      return {0, 0, flushWidth_, flushHeight_};
+  }
+  // Far outside the surface, a box is only cut down to it (and NaN reaches everywhere).
+  auto low = [](float v, int limit) {
+    if (!(v >= 0)) return 0;
+    return v >= static_cast<float>(limit) ? limit : static_cast<int>(std::floor(v)) - 1;
+  };
+  auto high = [](float v, int limit) {
+    if (!(v <= static_cast<float>(limit))) return limit;
+    return v < 0 ? 0 : static_cast<int>(std::ceil(v)) + 1;
+  };
+  int w = flushWidth_, h = flushHeight_;
+  return {std::max(low(x0, w), 0), std::max(low(y0, h), 0), std::min(high(x1, w), w),
+          std::min(high(y1, h), h)};
+}
+
+bool SdlRenderDevice::OpaqueInterior(const Command& c, PixelBox& out) const {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (c.kind == CommandKind::Copy) {
+    if (c.params.angleDegrees != 0 ||
+        BlendFor(*c.texture, c.params.blend, ToByte(c.params.color.a)) != SDL_BLENDMODE_NONE)
+      return false;
+    x0 = c.params.destination.x;
+    y0 = c.params.destination.y;
+    x1 = x0 + c.params.destination.width;
+    y1 = y0 + c.params.destination.height;
+  } else if (c.kind == CommandKind::Fill) {
+    if (ToByte(c.color.a) != 255) return false;
+    x0 = c.rect.x;
+    y0 = c.rect.y;
+    x1 = x0 + c.rect.width;
+    y1 = y0 + c.rect.height;
+  } else if (c.kind == CommandKind::Geometry) {
+    // Two triangles making a rectangle along the axes, textured opaque at full alpha.
+    if (!c.texture || c.vertexCount != 4 || c.indexCount != 6) return false;
+    const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+    Uint8 alpha = 255;
+    for (int i = 0; i < 4; ++i) alpha = std::min(alpha, v[i].color.a);
+    if (BlendFor(*c.texture, c.params.blend, alpha) != SDL_BLENDMODE_NONE) return false;
+    const int* idx = indices_.data() + c.firstIndex;
+    const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+      if (idx[i] != kQuad[i]) return false;
+    bool alongX = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                  v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    bool alongY = v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                  v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y;
+    if (!alongX && !alongY) return false;
+    x0 = std::min(v[0].position.x, v[2].position.x);
+    x1 = std::max(v[0].position.x, v[2].position.x);
+    y0 = std::min(v[0].position.y, v[2].position.y);
+    y1 = std::max(v[0].position.y, v[2].position.y);
+  } else {
+    return false;
+  }
+  if (!(x0 < x1 && y0 < y1)) return false;  // also refuses NaN
+  const float kFar = 1e8f;                  // pixels: beyond this a float no longer counts pixels
+  x0 = std::max(x0, -kFar);
+  y0 = std::max(y0, -kFar);
+  x1 = std::min(x1, kFar);
+  y1 = std::min(y1, kFar);
+  int w = flushWidth_, h = flushHeight_;
+  out = {std::max(static_cast<int>(std::ceil(x0)) + 1, 0), std::max(static_cast<int>(std::ceil(y0)) + 1, 0),
+         std::min(static_cast<int>(std::floor(x1)) - 1, w),
+         std::min(static_cast<int>(std::floor(y1)) - 1, h)};
+  return !out.Empty();
+}
+
+// Boxes that share a side's whole span and overlap merge, so that the tiles of a strip of ground
+// become one box that hides whatever lies wholly behind the strip.
+void SdlRenderDevice::AddOccluder(PixelBox b) {
+  const size_t kMaxOccluders = 64;  // past this, the smallest box is given up
+  for (size_t i = 0; i < occluders_.size();) {
+    const PixelBox& o = occluders_[i];
+    bool rows = o.y0 == b.y0 && o.y1 == b.y1 && o.x0 <= b.x1 && b.x0 <= o.x1;
+    bool columns = o.x0 == b.x0 && o.x1 == b.x1 && o.y0 <= b.y1 && b.y0 <= o.y1;
+    if (o.Contains(b)) return;
+    if (b.Contains(o) || rows || columns) {
+      b = {std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1), std::max(o.y1, b.y1)};
+      occluders_[i] = occluders_.back();
+      occluders_.pop_back();
+      i = 0;  // the grown box may now merge with one already passed
+      continue;
+    }
+    ++i;
+  }
+  if (occluders_.size() >= kMaxOccluders) {
+    auto area = [](const PixelBox& x) { return static_cast<long>(x.x1 - x.x0) * (x.y1 - x.y0); };
+    auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
+                                     [&](const PixelBox& x, const PixelBox& y) { return area(x) < area(y); });
+    if (area(*smallest) >= area(b)) return;
+    *smallest = b;
     return;
   }
-  SDL_Rect c{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-             static_cast<int>(r.height)};
-  SDL_RenderSetClipRect(renderer_, &c);
+  occluders_.push_back(b);
+}
+
+/* A call whose every pixel later opaque calls overwrite can leave no trace, so it is skipped; the
+ * frame ends with the same bytes. Walking back from the last call, each call is tested against the
+ * boxes the calls after it overwrite, then adds its own. Calls under a clip hide nothing (their
+ * clip is not tracked), and a clip change or clear is never skipped. */
+void SdlRenderDevice::MarkHidden() {
+  hidden_.assign(commands_.size(), 0);
+  occluders_.clear();
+  flushWidth_ = Width();
+  flushHeight_ = Height();
+  // Whether a clip is in force at each call, from the first call on.
+  bool clipped = false;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == CommandKind::Clip) clipped = c.rect.width > 0 && c.rect.height > 0;
+    if (c.kind == CommandKind::Clear) clipped = false;
+    hidden_[i] = clipped ? 2 : 0;
+  }
+  for (size_t n = commands_.size(); n-- > 0;) {
+    const Command& c = commands_[n];
+    bool underClip = hidden_[n] == 2;
+    hidden_[n] = 0;
+    if (c.kind == CommandKind::Clip || c.kind == CommandKind::Clear) continue;
+    PixelBox reach = Reach(c);
+    bool covered = reach.Empty() || std::any_of(occluders_.begin(), occluders_.end(),
+                                                [&](const PixelBox& o) { return o.Contains(reach); });
+    if (covered) {
+      hidden_[n] = 1;
+      ++stats_.hidden;
+      continue;
+    }
+    PixelBox inside;
+    if (!underClip && OpaqueInterior(c, inside)) AddOccluder(inside);
+  }
+}
+
+void SdlRenderDevice::Flush() {
+  MarkHidden();
+  for (size_t i = 0; i < commands_.size(); ++i)
+    if (!hidden_[i]) Execute(commands_[i]);
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+}
+
+void SdlRenderDevice::Execute(const Command& c) {
+  switch (c.kind) {
+    case CommandKind::Clear:
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), 255);
+      SDL_RenderClear(renderer_);
+      break;
+    case CommandKind::Copy:
+      ExecuteCopy(*c.texture, c.params);
+      break;
+    case CommandKind::Fill: {
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b),
+                             ToByte(c.color.a));
+      SDL_FRect f{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+      SDL_RenderFillRectF(renderer_, &f);
+      break;
+    }
+    case CommandKind::Line:
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b),
+                             ToByte(c.color.a));
+      SDL_RenderDrawLineF(renderer_, c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+      break;
+    case CommandKind::Geometry: {
+      SDL_Texture* t = nullptr;
+      const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+      if (c.texture) {
+        t = c.texture->Handle();
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        Uint8 alpha = 255;
+        for (int i = 0; i < c.vertexCount; ++i) alpha = std::min(alpha, v[i].color.a);
+        SDL_SetTextureBlendMode(t, BlendFor(*c.texture, c.params.blend, alpha));
+      }
+      SDL_RenderGeometry(renderer_, t, v, c.vertexCount,
+                         c.indexCount > 0 ? indices_.data() + c.firstIndex : nullptr, c.indexCount);
+      break;
+    }
+    case CommandKind::Clip:
+      if (c.rect.width <= 0 || c.rect.height <= 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+      } else {
+        SDL_Rect r{static_cast<int>(c.rect.x), static_cast<int>(c.rect.y), static_cast<int>(c.rect.width),
+                   static_cast<int>(c.rect.height)};
+        SDL_RenderSetClipRect(renderer_, &r);
+      }
+      break;
+  }
 }
 
 int SdlRenderDevice::AddOverlay(int priority, std::function<void()> draw) {
@@ -322,24 +626,34 @@ void SdlRenderDevice::RemoveOverlay(int id) {
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
+  Flush();
+  lastStats_ = stats_;
+  stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
-  SDL_RenderClear(renderer_);
+  clipRecorded_ = false;
+  Command c;
+  c.kind = CommandKind::Clear;
+  c.color = clear;
+  Record(c, true);
 }
 
 void SdlRenderDevice::DrawOverlays() {
-  // Overlays may add or remove overlays while they draw.
-  std::vector<Overlay> snapshot = overlays_;
-  for (const Overlay& o : snapshot) {
-    bool live =
-        std::any_of(overlays_.begin(), overlays_.end(), [&](const Overlay& x) { return x.id == o.id; });
-    if (!live || !o.draw) continue;
-    o.draw();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+  // Overlays may add or remove overlays while they draw: the ones present now draw, unless removed.
+  overlayOrder_.clear();
+  for (const Overlay& o : overlays_) overlayOrder_.push_back(o.id);
+  for (size_t i = 0; i < overlayOrder_.size(); ++i) {
+    int id = overlayOrder_[i];
+    auto it = std::find_if(overlays_.begin(), overlays_.end(), [id](const Overlay& x) { return x.id == id; });
+    if (it == overlays_.end() || !it->draw) continue;
+    std::function<void()> draw = it->draw;  // adding an overlay may move the list
+    draw();
+    SetClip({});
   }
 }
 
 void SdlRenderDevice::EndFrame() {
+  Flush();
+  lastStats_ = stats_;
   if (!window_) return;
   if (keepFrame_) {
     int w = 0, h = 0;
@@ -364,6 +678,7 @@ bool SdlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
     height = lastHeight_;
     return true;
   }
+  Flush();
   width = surface_->w;
   height = surface_->h;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -391,6 +706,8 @@ bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> r
 }
 
 void SdlRenderDevice::MakeCurrent() {
+  if (g_recording && g_recording != this) g_recording->Flush();
+  g_recording = this;
   g_liveGeneration = generation_;
   g_device = this;
 }

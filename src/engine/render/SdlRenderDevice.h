@@ -25,7 +25,11 @@ class SdlRenderDevice final : public RenderDevice {
   static std::unique_ptr<SdlRenderDevice> Create(const DeviceOptions& options);
   ~SdlRenderDevice() override;
 
-  SDL_Renderer* Renderer() override { return renderer_; }
+  // Whoever draws on the SDL renderer directly draws after everything recorded so far.
+  SDL_Renderer* Renderer() override {
+    Flush();
+    return renderer_;
+  }
   int Width() const override;
   int Height() const override;
   TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) override;
@@ -50,6 +54,19 @@ class SdlRenderDevice final : public RenderDevice {
   void DrawOverlays();
   void EndFrame();
 
+  // Draws what was recorded since the last flush (the frame's end and reading pixels do it).
+  void Flush();
+  // Drawing calls recorded and drawn in the last flushes of this frame, and those skipped because
+  // something opaque drawn later covered the whole surface.
+  struct FrameStats {
+    int recorded = 0;
+    int skipped = 0;
+    int hidden = 0;  // skipped since later opaque calls together overwrite all they touch
+  };
+  const FrameStats& LastFrameStats() const { return lastStats_; }
+  // A texture about to go: recorded drawing that uses it is drawn first.
+  void Forget(const Texture* texture);
+
   bool Headless() const { return window_ == nullptr; }
   bool Software() const { return software_; }
   SDL_Window* Window() const { return window_; }
@@ -64,6 +81,40 @@ class SdlRenderDevice final : public RenderDevice {
     int priority;
     std::function<void()> draw;
   };
+  // One recorded drawing call. Calls are kept until the frame is flushed, so that everything under
+  // an opaque full-surface draw (a sky, a fade, a menu backdrop) is never drawn at all.
+  enum class CommandKind : uint8_t { Clear, Copy, Fill, Line, Geometry, Clip };
+  struct Command {
+    CommandKind kind = CommandKind::Copy;
+    const Texture* texture = nullptr;  // Copy and Geometry (null: untextured geometry)
+    DrawParams params;                 // Copy
+    Rect rect;                         // Fill, Clip (empty: none); Line: from (x, y) to (width, height)
+    Color color;                       // Clear, Fill, Line
+    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
+  };
+  // Surface pixels [x0, x1) x [y0, y1).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    bool Contains(const PixelBox& b) const { return x0 <= b.x0 && y0 <= b.y0 && x1 >= b.x1 && y1 >= b.y1; }
+  };
+  void Record(const Command& command, bool coversSurface);
+  void MarkHidden();
+  PixelBox Reach(const Command& command) const;
+  bool OpaqueInterior(const Command& command, PixelBox& out) const;
+  void AddOccluder(PixelBox box);
+  std::vector<uint8_t> hidden_;           // scratch of the flush: per call, drawn over entirely later
+  std::vector<PixelBox> occluders_;       // scratch of the flush: what later opaque calls overwrite
+  int flushWidth_ = 0, flushHeight_ = 0;  // the surface's size during the flush
+  bool CoversSurface(const Rect& r) const;
+  void Execute(const Command& command);
+  void ExecuteCopy(const Texture& texture, const DrawParams& params);
+  std::vector<Command> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  bool clipRecorded_ = false;  // a clip is in force at the end of the recorded calls
+  FrameStats stats_, lastStats_;
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   // Draws a stretched copy that reaches past the off-screen surface; false: left to SDL.
@@ -78,6 +129,7 @@ class SdlRenderDevice final : public RenderDevice {
  public:
   void ForgetTextures() override { textures_.clear(); }
   std::vector<Overlay> overlays_;
+  std::vector<int> overlayOrder_;  // scratch: the ids drawn this frame
   int nextOverlay_ = 1;
   std::vector<uint8_t> lastFrame_;  // windowed: the frame kept just before presenting, when asked
   bool keepFrame_ = false;

@@ -37,10 +37,14 @@ bool Inside(const Rect& r, Vec2 p) {
 void Walk(GameObject* go, Canvas* canvas, bool clipped, Rect clip, bool blocks,
           std::vector<UiDrawItem>& out) {
   if (!go->ActiveInHierarchy()) return;
-  for (auto* g : go->GetComponents<CanvasGroup>())
-    if (g->Enabled() && !g->blocksRaycasts) blocks = false;
-  for (Graphic* g : go->GetComponents<Graphic>())
-    if (g->Enabled()) out.push_back({g, canvas, clipped, clip, blocks});
+  // Straight over the components: the list is walked every frame and must not allocate.
+  for (const auto& c : go->Components())
+    if (c->Type().IsA(CanvasGroup::StaticType()))
+      if (auto* g = static_cast<CanvasGroup*>(c.get()); g->Enabled() && !g->blocksRaycasts) blocks = false;
+  for (const auto& c : go->Components())
+    if (c->Type().IsA(Graphic::StaticType()))
+      if (auto* g = static_cast<Graphic*>(c.get()); g->Enabled())
+        out.push_back({g, canvas, clipped, clip, blocks});
   if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->Enabled()) {
     Rect r = Normalized(FrameOf(go).CanvasRect());
     clip = clipped ? Intersect(clip, r) : r;
@@ -78,10 +82,14 @@ Vec2 DirectionVector(MoveDirection d) {
   return {};
 }
 
-void DrawUi(RenderDevice& device, EventSystem& es) {
-  for (Canvas* canvas : es.RootCanvases()) {
+// The lists are the caller's, kept from frame to frame so that drawing does not allocate.
+void DrawUi(RenderDevice& device, EventSystem& es, std::vector<Canvas*>& canvases,
+            std::vector<UiDrawItem>& items) {
+  es.RootCanvases(canvases);
+  for (Canvas* canvas : canvases) {
     bool clipOn = false;
-    for (const UiDrawItem& item : es.DrawList(*canvas)) {
+    es.DrawList(*canvas, items);
+    for (const UiDrawItem& item : items) {
       if (item.clipped) {
         Rect clip = canvas->CanvasRectToScreen(item.clip);
         if (clip.width <= 0 || clip.height <= 0) continue;  // wholly masked
@@ -126,9 +134,11 @@ class UiModule : public EngineModule {
     if (!d || d == overlayDevice_) return;
     overlayDevice_ = d;
     overlayId_ = d->AddOverlay(100, [this] {
-      if (RenderDevice* dev = RenderDevice::Get()) DrawUi(*dev, events);
+      if (RenderDevice* dev = RenderDevice::Get()) DrawUi(*dev, events, canvases_, items_);
     });
   }
+  std::vector<Canvas*> canvases_;
+  std::vector<UiDrawItem> items_;
   RenderDevice* overlayDevice_ = nullptr;
   int overlayId_ = -1;
 };
@@ -164,16 +174,28 @@ void EventSystem::Unregister(Selectable* s) {
 
 std::vector<Canvas*> EventSystem::RootCanvases() const {
   std::vector<Canvas*> out;
+  RootCanvases(out);
+  return out;
+}
+
+void EventSystem::RootCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (auto& r : canvases_)
     if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  return out;
+  // Stable by sort order, in place (a stable sort would take a buffer every frame): there are few.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 std::vector<UiDrawItem> EventSystem::DrawList(Canvas& canvas) const {
   std::vector<UiDrawItem> out;
-  Walk(canvas.gameObject, &canvas, false, {}, true, out);
+  DrawList(canvas, out);
   return out;
+}
+
+void EventSystem::DrawList(Canvas& canvas, std::vector<UiDrawItem>& out) const {
+  out.clear();
+  Walk(canvas.gameObject, &canvas, false, {}, true, out);
 }
 
 std::vector<Selectable*> EventSystem::Selectables() const {

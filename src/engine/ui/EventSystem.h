@@ -50,6 +50,9 @@ class EventSystem {
   // Root canvases from back to front, and their graphics in drawing order.
   std::vector<Canvas*> RootCanvases() const;
   std::vector<UiDrawItem> DrawList(Canvas& canvas) const;
+  // The same into lists the caller keeps (cleared first), for every frame's drawing.
+  void RootCanvases(std::vector<Canvas*>& out) const;
+  void DrawList(Canvas& canvas, std::vector<UiDrawItem>& out) const;
   std::vector<Selectable*> Selectables() const;
   // The same without a list, for loops that change nothing (navigation runs on every held move).
   template <class Visit>

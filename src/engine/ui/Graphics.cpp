@@ -1,6 +1,8 @@
 #include "engine/ui/Graphics.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Serialization.h"
@@ -132,7 +134,11 @@ void RawImage::Draw(RenderDevice& device, const Canvas& canvas) {
 // ---- text
 
 struct Text::Cache {
-  std::string key;
+  // What the picture was rendered from: the text, the family, and the numbers as text (so that
+  // changes too small to print render nothing new), compared field by field without allocating.
+  std::string text;
+  std::string family;
+  char numbers[160] = {};
   TexturePtr texture;
   RenderDevice* device = nullptr;
   RasterImage image;  // kept for its origin and size
@@ -222,13 +228,20 @@ void Text::Draw(RenderDevice& device, const Canvas& canvas) {
   Rect r = canvas.CanvasRectToScreen(box);
 
   // Rendered in white at the pixel size it shows at; the colour is applied when drawing.
-  std::string key =
-      text + '\x1f' + FontFamily() + '\x1f' + std::to_string(fontSize * k) + '\x1f' +
-      std::to_string(static_cast<int>(fontStyle)) + '\x1f' + std::to_string(static_cast<int>(alignment)) +
-      '\x1f' + (wrap ? std::to_string(r.width) : std::string("-")) + '\x1f' + std::to_string(lineSpacing);
+  char numbers[sizeof(Cache::numbers)];
+  if (wrap)
+    std::snprintf(numbers, sizeof numbers, "%f\x1f%d\x1f%d\x1f%f\x1f%f", fontSize * k,
+                  static_cast<int>(fontStyle), static_cast<int>(alignment), r.width, lineSpacing);
+  else
+    std::snprintf(numbers, sizeof numbers, "%f\x1f%d\x1f%d\x1f-\x1f%f", fontSize * k,
+                  static_cast<int>(fontStyle), static_cast<int>(alignment), lineSpacing);
+  std::string family = FontFamily();
   if (!cache_) cache_ = std::make_unique<Cache>();
-  if (cache_->key != key || cache_->device != &device) {
-    cache_->key = key;
+  if (cache_->text != text || cache_->family != family || std::strcmp(cache_->numbers, numbers) != 0 ||
+      cache_->device != &device) {
+    cache_->text = text;
+    cache_->family = family;
+    std::memcpy(cache_->numbers, numbers, sizeof numbers);
     cache_->device = &device;
     cache_->layout = Layout(k);
     cache_->image = RenderText(cache_->layout, Color::White());

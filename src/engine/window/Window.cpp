@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -68,6 +71,32 @@ void Window::TranslateBasic(const SDL_Event& e, std::vector<PlatformEvent>& out)
   }
 }
 
+namespace {
+// What --frame-times reports: the time of each frame's work (events, update, drawing, present),
+// without the wait that keeps a run from outpacing the screen.
+class FrameTimes {
+ public:
+  explicit FrameTimes(bool on, long frames) : on_(on) {
+    if (on_) ms_.reserve(static_cast<size_t>(std::clamp(frames, 1L, kMaxKept)));
+  }
+  void Add(double ms) {
+    if (on_ && ms_.size() < static_cast<size_t>(kMaxKept)) ms_.push_back(ms);
+  }
+  void Print() {
+    if (!on_ || ms_.empty()) return;
+    std::sort(ms_.begin(), ms_.end());
+    auto at = [&](double q) { return ms_[static_cast<size_t>(q * static_cast<double>(ms_.size() - 1))]; };
+    std::printf("frame time: median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms over %zu frames\n",
+                at(0.5), at(0.9), ms_.back(), ms_.size());
+  }
+
+ private:
+  static constexpr long kMaxKept = 1'000'000;  // frames: a day of play at 60 fps would not reach it
+  bool on_;
+  std::vector<double> ms_;
+};
+}  // namespace
+
 int Window::RunLoop(Engine& engine, const RunOptions& o) {
   (void)g_loopHook;
   SdlRenderDevice* device = Device();
@@ -88,8 +117,17 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   // A recorded or scripted run steps at the fixed frame time, so it plays exactly as headless.
   const bool fixedStep = !o.recordFile.empty() || static_cast<bool>(o.scriptedEvents);
   const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
+  FrameTimes times(o.frameTimes, o.frames);
+  unsigned long long allocationsBefore = 0;
+  std::vector<PlatformEvent> events;  // kept across frames, so a steady frame allocates nothing
   while (!engine.QuitRequested()) {
-    std::vector<PlatformEvent> events;
+    Uint64 start = SDL_GetPerformanceCounter();
+    ++frame;
+    if (frame == o.countFrom) {
+      allocationsBefore = AppHooks::AllocationCounter()();
+      if (auto window = AppHooks::AllocationWindow()) window(true);
+    }
+    events.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
@@ -100,18 +138,23 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
       else
         TranslateBasic(e, events);
     }
-    ++frame;
     if (o.scriptedEvents) o.scriptedEvents(frame, events);
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
     if (frame == 1) ReportStartupMoment("first-frame");
+    times.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency);
+    if (frame == o.countTo && o.countTo > 0) {
+      if (auto window = AppHooks::AllocationWindow()) window(false);
+      std::printf("allocations in frames %ld to %ld: %llu\n", o.countFrom, o.countTo,
+                  AppHooks::AllocationCounter()() - allocationsBefore);
+    }
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
     if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
     if (o.frames >= 0 && frame >= o.frames) break;
     Uint64 now = SDL_GetPerformanceCounter();
     realDt = static_cast<double>(now - last) / frequency;
-    // Without vsync, do not spin faster than the screen could show; a recorded run keeps real time.
+    // Without vsync, do not spin faster than the screen could show; a fixed-step run keeps real time.
     if (realDt < minFrame) {
       SDL_Delay(static_cast<Uint32>((minFrame - realDt) * 1000.0) + 1);
       now = SDL_GetPerformanceCounter();
@@ -119,6 +162,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     }
     last = now;
   }
+  times.Print();
   return 0;
 }
 
