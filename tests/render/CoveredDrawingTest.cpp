@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -27,6 +28,14 @@ std::vector<uint8_t> Noise(int w, int h, uint32_t seed, bool opaque) {
   for (size_t i = 3; i < px.size(); i += 4)
     if (opaque) px[i] = 255;
   return px;
+}
+
+// A headless device of the tests' small size.
+std::unique_ptr<vw::SdlRenderDevice> SmallDevice() {
+  vw::DeviceOptions o;
+  o.width = kW;
+  o.height = kH;
+  return vw::SdlRenderDevice::Create(o);
 }
 
 struct Textures {
@@ -115,10 +124,7 @@ class CoveredDrawing : public ::testing::TestWithParam<TopCase> {};
 
 TEST_P(CoveredDrawing, LeavesTheBytesOfDrawingEverything) {
   const TopCase& c = GetParam();
-  vw::DeviceOptions o;
-  o.width = kW;
-  o.height = kH;
-  auto device = vw::SdlRenderDevice::Create(o);
+  auto device = SmallDevice();
   ASSERT_TRUE(device);
   std::vector<uint8_t> busy = Noise(40, 30, 3, false), solid = Noise(24, 16, 5, true);
   Textures t{device->CreateTexture(busy.data(), 40, 30, 40 * 4),
@@ -190,10 +196,7 @@ class HiddenDrawing : public ::testing::TestWithParam<BehindCase> {};
 
 TEST_P(HiddenDrawing, LeavesTheBytesOfDrawingEverything) {
   const BehindCase& c = GetParam();
-  vw::DeviceOptions o;
-  o.width = kW;
-  o.height = kH;
-  auto device = vw::SdlRenderDevice::Create(o);
+  auto device = SmallDevice();
   ASSERT_TRUE(device);
   std::vector<uint8_t> busy = Noise(40, 30, 3, false), solid = Noise(16, 16, 5, true);
   vw::TexturePtr see = device->CreateTexture(busy.data(), 40, 30, 40 * 4);
@@ -239,10 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Behind, HiddenDrawing, ::testing::ValuesIn(kBehind),
 
 // A texture let go between drawing it and the flush is drawn before it goes.
 TEST(RecordedDrawing, DrawsATextureLetGoBeforeTheFlush) {
-  vw::DeviceOptions o;
-  o.width = kW;
-  o.height = kH;
-  auto device = vw::SdlRenderDevice::Create(o);
+  auto device = SmallDevice();
   ASSERT_TRUE(device);
   std::vector<uint8_t> solid = Noise(24, 16, 9, true);
   auto frame = [&](bool letGo) {
