@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -283,6 +282,42 @@ void TraceLine(std::string& out, long frame, const std::string& object) {
   out += line;
 }
 
+// Counts the heap allocations of the frames --count-allocations names (a counting build only) and
+// prints them when the last of them has run.
+class AllocationCount {
+ public:
+  explicit AllocationCount(const RunOptions& o) : o_(o) {}
+  void BeforeFrame(long frame) {
+    if (frame != o_.countFrom) return;
+    before_ = AppHooks::AllocationCounter()();
+    if (auto window = AppHooks::AllocationWindow()) window(true);
+  }
+  void AfterFrame(long frame) {
+    if (frame != o_.countTo || o_.countTo <= 0) return;
+    if (auto window = AppHooks::AllocationWindow()) window(false);
+    std::printf("allocations in frames %ld to %ld: %llu\n", o_.countFrom, o_.countTo,
+                AppHooks::AllocationCounter()() - before_);
+  }
+
+ private:
+  const RunOptions& o_;
+  unsigned long long before_ = 0;
+};
+
+// Reads and parses an input script; on failure logs why and returns false.
+bool ReadScript(const std::string& file, InputScript& script) {
+  std::string text, why, error;
+  if (!Files::ReadText(file, text, FileLimits::kContentBytes, &why)) {
+    Log::Error("the input script " + file + " " + why);
+    return false;
+  }
+  if (!script.Parse(text, error)) {
+    Log::Error(file + ": " + error);
+    return false;
+  }
+  return true;
+}
+
 // The input of a headless run: the --input script, and with --solutions each level's own script
 // from the level's first frame, where the frame clock and the seed start afresh as --level starts
 // them, so a whole game plays each level as its solution run does. Keys and pad buttons still held
@@ -294,7 +329,7 @@ class RunInput {
 
   const std::vector<PlatformEvent>& EventsAt(long frame) {
     const std::vector<PlatformEvent>& scripted =
-        level_ ? level_->EventsAt(frame - levelStart_) : main_.EventsAt(frame);
+        inLevel_ ? levelScript_.EventsAt(frame - levelStart_) : main_.EventsAt(frame);
     if (o_.solutionsDir.empty()) return scripted;
     for (const PlatformEvent& e : scripted) Track(e);
     if (releases_.empty()) return scripted;
@@ -311,7 +346,7 @@ class RunInput {
     int buildIndex = SceneManager::GetActiveScene().buildIndex;
     if (buildIndex == buildIndex_) return true;
     buildIndex_ = buildIndex;
-    level_ = nullptr;
+    inLevel_ = false;
     int level = buildIndex - 2;
     std::string file = o_.solutionsDir + "/Level" + std::to_string(level) + ".txt";
     std::string opened =
@@ -320,17 +355,9 @@ class RunInput {
       Log::Info(opened);
       return true;
     }
-    std::string text, why, error;
-    if (!Files::ReadText(file, text, FileLimits::kContentBytes, &why)) {
-      Log::Error("the input script " + file + " " + why);
-      return false;
-    }
-    InputScript& script = levels_[level];
-    if (!script.Parse(text, error)) {
-      Log::Error(file + ": " + error);
-      return false;
-    }
-    level_ = &script;
+    levelScript_ = InputScript();
+    if (!ReadScript(file, levelScript_)) return false;
+    inLevel_ = true;
     levelStart_ = frame;
     LetGo();
     engine.RestartFrameClock();
@@ -361,8 +388,8 @@ class RunInput {
 
   const InputScript& main_;
   const RunOptions& o_;
-  std::map<int, InputScript> levels_;
-  const InputScript* level_ = nullptr;
+  InputScript levelScript_;  // the open level's own script
+  bool inLevel_ = false;
   long levelStart_ = 0;
   int buildIndex_ = -1;
   std::vector<PlatformEvent> held_, releases_, merged_;
@@ -376,7 +403,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
   std::string trace;
   LevelMap map;
   bool mapFailed = false;
-  unsigned long long allocationsBefore = 0;
+  AllocationCount allocations(o);
   RunInput input(script, o);
   input.AfterFrame(engine, 0);
   long last = 0;
@@ -392,16 +419,9 @@ int RunHeadless(Engine& engine, const RunOptions& o, const MapOptions& mapOption
     }
     const std::vector<PlatformEvent>& events = input.EventsAt(f);
     if (auto& observe = AppHooks::FrameEvents()) observe(f, events);
-    if (f == o.countFrom) {
-      allocationsBefore = AppHooks::AllocationCounter()();
-      if (auto window = AppHooks::AllocationWindow()) window(true);
-    }
+    allocations.BeforeFrame(f);
     engine.RunFrame(o.dt, events);
-    if (f == o.countTo && o.countTo > 0) {
-      if (auto window = AppHooks::AllocationWindow()) window(false);
-      std::printf("allocations in frames %ld to %ld: %llu\n", o.countFrom, o.countTo,
-                  AppHooks::AllocationCounter()() - allocationsBefore);
-    }
+    allocations.AfterFrame(f);
     for (size_t i = 0; i < o.screenshots.size(); ++i)
       if (o.screenshots[i].first == f) {
         shot[i] = true;
@@ -481,18 +501,9 @@ int RunMain(int argc, char** argv) {
   Files::LockDataFolder();
 
   InputScript script;
-  if (!o.inputFile.empty()) {
-    std::string text, why;
-    if (!Files::ReadText(o.inputFile, text, FileLimits::kContentBytes, &why)) {
-      Log::Error("the input script " + o.inputFile + " " + why);
-      Log::CloseFile();
-      return kExitRejected;
-    }
-    if (!script.Parse(text, error)) {
-      Log::Error(o.inputFile + ": " + error);
-      Log::CloseFile();
-      return kExitRejected;
-    }
+  if (!o.inputFile.empty() && !ReadScript(o.inputFile, script)) {
+    Log::CloseFile();
+    return kExitRejected;
   }
   if (o.validate) return RunValidate(o);
   // In a window the script plays at the fixed frame time alongside whatever the player does. The
@@ -506,8 +517,11 @@ int RunMain(int argc, char** argv) {
       const std::vector<PlatformEvent>& scripted = script.EventsAt(frame);
       events.insert(events.end(), scripted.begin(), scripted.end());
     };
-  if (!o.headless && !o.dumps.empty())
-    o.afterFrame = [&o](long frame) {
+  AllocationCount windowAllocations(o);
+  if (!o.headless) o.beforeFrame = [&windowAllocations](long frame) { windowAllocations.BeforeFrame(frame); };
+  if (!o.headless)
+    o.afterFrame = [&o, &windowAllocations](long frame) {
+      windowAllocations.AfterFrame(frame);
       for (auto& [at, file] : o.dumps)
         if (at == frame && !Files::WriteTextAtomic(file, DumpSceneText())) {
           Log::Error("cannot write the dump " + file);

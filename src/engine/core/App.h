@@ -44,7 +44,9 @@ struct RunOptions {
   // A window run's scripted input: adds the events of a frame to those the player gave (set by the
   // runner from --input; empty: none).
   std::function<void(long frame, std::vector<PlatformEvent>&)> scriptedEvents;
-  // Called after each frame of a window run (the runner writes its dumps there); false ends the run.
+  // Called before and after each frame of a window run (the runner counts allocations and writes
+  // its dumps there); false from afterFrame ends the run.
+  std::function<void(long frame)> beforeFrame;
   std::function<bool(long frame)> afterFrame;
 };
 

@@ -118,15 +118,11 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   const bool fixedStep = !o.recordFile.empty() || static_cast<bool>(o.scriptedEvents);
   const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
   FrameTimes times(o.frameTimes, o.frames);
-  unsigned long long allocationsBefore = 0;
   std::vector<PlatformEvent> events;  // kept across frames, so a steady frame allocates nothing
   while (!engine.QuitRequested()) {
     Uint64 start = SDL_GetPerformanceCounter();
     ++frame;
-    if (frame == o.countFrom) {
-      allocationsBefore = AppHooks::AllocationCounter()();
-      if (auto window = AppHooks::AllocationWindow()) window(true);
-    }
+    if (o.beforeFrame) o.beforeFrame(frame);
     events.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -143,14 +139,9 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
     if (frame == 1) ReportStartupMoment("first-frame");
     times.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency);
-    if (frame == o.countTo && o.countTo > 0) {
-      if (auto window = AppHooks::AllocationWindow()) window(false);
-      std::printf("allocations in frames %ld to %ld: %llu\n", o.countFrom, o.countTo,
-                  AppHooks::AllocationCounter()() - allocationsBefore);
-    }
+    if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
     for (auto& [at, file] : o.screenshots)
       if (at == frame && !device->SavePng(file)) Log::Error("cannot write the screenshot " + file);
-    if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
     if (o.frames >= 0 && frame >= o.frames) break;
     Uint64 now = SDL_GetPerformanceCounter();
     realDt = static_cast<double>(now - last) / frequency;
