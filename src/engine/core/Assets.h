@@ -38,6 +38,28 @@ class AssetCache {
   static void ClearAll() {
     for (auto& clear : Clearers()) clear();
   }
+  // Forgets the cached assets of one kind that nothing outside the cache holds any more and that
+  // `keep` does not ask to keep; returns how many went. What the scene in play holds stays, so a
+  // scene change reads again only what the new scene did not share with the old one.
+  template <typename T, typename Keep>
+  static size_t ReleaseUnused(Keep&& keep) {
+    auto& cache = Cache<T>();
+    size_t released = 0;
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (it->second.use_count() == 1 && !keep(*it->second)) {
+        it = cache.erase(it);
+        ++released;
+      } else {
+        ++it;
+      }
+    }
+    return released;
+  }
+  // Calls `visit` with every cached asset of one kind.
+  template <typename T, typename Visit>
+  static void ForEach(Visit&& visit) {
+    for (const auto& [path, asset] : Cache<T>()) visit(asset);
+  }
   // Caches of their own (not by asset type) empty themselves with the others.
   static void OnClearAll(std::function<void()> clear) { Clearers().push_back(std::move(clear)); }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "engine/core/Files.h"
 #include "engine/core/JsonText.h"
@@ -127,7 +128,7 @@ const std::vector<uint8_t>& SpriteImage::Pixels() const {
     if (!DecodeImage(file_, w, h, rgba_, error) || w != width_ || h != height_) {
       if (error.empty()) error = "the image " + file_ + " changed its size";
       Log::Error(error);
-      rgba_.clear();
+      std::vector<uint8_t>().swap(rgba_);
     }
   }
   return rgba_;
@@ -140,9 +141,10 @@ const Texture* SpriteImage::GetTexture() {
     const std::vector<uint8_t>& px = Pixels();
     if (px.empty()) return nullptr;
     texture_ = device->CreateTexture(px.data(), width_, height_, width_ * 4);
-    // The texture holds the pixels now; a file can give them again if they are asked for.
+    // The texture holds the pixels now; a file can give them again if they are asked for. Swapped
+    // out, not assigned `{}`: that would keep the vector's whole capacity.
     if (fromFile_ && texture_) {
-      rgba_ = {};
+      std::vector<uint8_t>().swap(rgba_);
       decoded_ = false;
     }
   }
@@ -307,6 +309,18 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
   if (!s->image) return nullptr;
   s->rect = {0, 0, static_cast<float>(s->image->Width()), static_cast<float>(s->image->Height())};
   return s;
+}
+
+size_t Sprite::ReleaseUnused() {
+  std::set<const SpriteImage*> inUse;
+  AssetCache::ForEach<Sprite>([&](const std::shared_ptr<Sprite>& sprite) {
+    if (sprite.use_count() > 1 && sprite->image) inUse.insert(sprite->image.get());
+  });
+  const size_t released = AssetCache::ReleaseUnused<Sprite>(
+      [&](const Sprite& sprite) { return sprite.image && inUse.count(sprite.image.get()) != 0; });
+  auto& images = Images();
+  std::erase_if(images, [](const auto& entry) { return entry.second.expired(); });
+  return released;
 }
 
 std::vector<std::string> Sprite::FrameNames(const std::string& sheetPath, std::string& error) {

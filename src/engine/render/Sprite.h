@@ -31,6 +31,8 @@ class SpriteImage {
   const Texture* GetTexture();
   // Straight RGBA at a pixel (y down); clear outside the image.
   Color PixelAt(int x, int y) const;
+  // The bytes the decoded pixels take in memory now: 0 while a texture alone holds them.
+  size_t DecodedBytes() const { return rgba_.capacity(); }
 
  private:
   std::string file_;
@@ -63,6 +65,11 @@ class Sprite {
   static std::shared_ptr<Sprite> Load(const std::string& path, std::string& error);
   // The frame names of a sheet, in file order ("sprites/girl" gives "idle0", "walk0", ...).
   static std::vector<std::string> FrameNames(const std::string& sheetPath, std::string& error);
+  // Lets go of the cached sprites of every image no held sprite shows, and so of those images,
+  // their pixels and textures (a scene change calls it once the new scene is built). The frames
+  // of an image still in use stay cached: animations swap to them by path. Returns how many
+  // sprites went.
+  static size_t ReleaseUnused();
 };
 
 template <>

@@ -1,7 +1,11 @@
 #include "engine/text/Fonts.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -127,17 +131,66 @@ const Font* FontCache::Get(std::string_view family, float sizePx, bool bold, boo
   return font;
 }
 
+FontFile::~FontFile() {
+  if (bytes) munmap(const_cast<FT_Byte*>(bytes), size);
+}
+
+Font::Internals::~Internals() {
+  if (hb) hb_font_destroy(hb);
+  if (face) FT_Done_Face(face);
+}
+
+std::shared_ptr<FontFile> FontCache::MapFile(const std::string& path) {
+  if (auto live = files_[path].lock()) return live;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* bytes = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (bytes == MAP_FAILED) return nullptr;
+  auto file = std::make_shared<FontFile>();
+  file->bytes = static_cast<const FT_Byte*>(bytes);
+  file->size = static_cast<size_t>(st.st_size);
+  files_[path] = file;
+  return file;
+}
+
+// The face is read from the file's one mapping, as FreeType itself reads a file it opens; every
+// size of a file shares that mapping.
+std::unique_ptr<Font::Internals> FontCache::OpenFace(const std::string& path, int faceIndex, float sizePx) {
+  auto impl = std::make_unique<Font::Internals>();
+  impl->file = MapFile(path);
+  if (!impl->file || FT_New_Memory_Face(library_, impl->file->bytes, static_cast<FT_Long>(impl->file->size),
+                                        faceIndex, &impl->face) != 0) {
+    impl->face = nullptr;
+    Log::Error("Text: cannot open font file " + path);
+    return nullptr;
+  }
+  if (FT_Set_Char_Size(impl->face, 0, static_cast<FT_F26Dot6>(std::lround(sizePx * 64.0f)), 72, 72) != 0) {
+    Log::Error("Text: font " + path + " cannot be scaled");
+    return nullptr;
+  }
+  return impl;
+}
+
+namespace {
+// The HarfBuzz font over a face, set up the same way whenever the face is opened.
+void SetUpShaping(Font::Internals& impl, bool syntheticBold, bool syntheticItalic) {
+  impl.hb = hb_ft_font_create_referenced(impl.face);
+  // Unhinted outlines keep advances proportional to the size, so measured widths scale smoothly.
+  hb_ft_font_set_load_flags(impl.hb, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+  if (syntheticItalic) hb_font_set_synthetic_slant(impl.hb, kSyntheticSlant);
+  if (syntheticBold)
+    impl.emboldenStrength = FT_MulFix(impl.face->units_per_EM, impl.face->size->metrics.y_scale) / 24;
+}
+}  // namespace
+
 const Font* FontCache::Open(const FontMatch& match, float sizePx, bool bold, bool italic) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(library_, match.path.c_str(), match.faceIndex, &face) != 0) {
-    Log::Error("Text: cannot open font file " + match.path);
-    return nullptr;
-  }
-  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(sizePx * 64.0f)), 72, 72) != 0) {
-    Log::Error("Text: font " + match.path + " cannot be scaled");
-    FT_Done_Face(face);
-    return nullptr;
-  }
+  std::unique_ptr<Font::Internals> impl = OpenFace(match.path, match.faceIndex, sizePx);
+  if (!impl) return nullptr;
+  FT_Face face = impl->face;
   std::unique_ptr<Font> font(new Font());
   font->family_ = match.family;
   font->path_ = match.path;
@@ -149,28 +202,47 @@ const Font* FontCache::Open(const FontMatch& match, float sizePx, bool bold, boo
   font->descent_ = static_cast<float>(-face->size->metrics.descender) / 64.0f;
   font->lineHeight_ =
       std::max(static_cast<float>(face->size->metrics.height) / 64.0f, font->ascent_ + font->descent_);
-  font->impl_ = new Font::Internals();
-  font->impl_->face = face;
-  font->impl_->hb = hb_ft_font_create_referenced(face);
-  // Unhinted outlines keep advances proportional to the size, so measured widths scale smoothly.
-  hb_ft_font_set_load_flags(font->impl_->hb, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-  if (font->syntheticItalic_) hb_font_set_synthetic_slant(font->impl_->hb, kSyntheticSlant);
-  if (font->syntheticBold_)
-    font->impl_->emboldenStrength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+  SetUpShaping(*impl, font->syntheticBold_, font->syntheticItalic_);
+  font->impl_ = std::move(impl);
   fonts_.push_back(std::move(font));
   return fonts_.back().get();
 }
 
-Font::~Font() {
-  if (!impl_) return;
-  if (impl_->hb) hb_font_destroy(impl_->hb);
-  if (impl_->face) FT_Done_Face(impl_->face);
-  delete impl_;
+bool FontCache::Reopen(const Font& font) {
+  if (font.impl_) return true;
+  std::unique_ptr<Font::Internals> impl = OpenFace(font.path_, font.faceIndex_, font.sizePx_);
+  if (!impl) return false;
+  SetUpShaping(*impl, font.syntheticBold_, font.syntheticItalic_);
+  font.impl_ = std::move(impl);
+  return true;
+}
+
+void FontCache::CloseFaces() {
+  for (auto& font : fonts_) font->impl_.reset();
+  files_.clear();
+}
+
+size_t FontCache::OpenFaceCount() const {
+  return static_cast<size_t>(
+      std::count_if(fonts_.begin(), fonts_.end(), [](const auto& font) { return font->impl_ != nullptr; }));
+}
+
+bool FontCache::FileMapped(const std::string& path) const {
+  auto it = files_.find(path);
+  return it != files_.end() && !it->second.expired();
+}
+
+Font::~Font() = default;
+
+Font::Internals* Font::Impl() const {
+  if (!impl_) FontCache::Instance().Reopen(*this);
+  return impl_.get();
 }
 
 bool Font::HasGlyph(char32_t codepoint) const {
   std::lock_guard lock(TextMutex());
-  return FT_Get_Char_Index(impl_->face, codepoint) != 0;
+  const Internals* impl = Impl();
+  return impl && FT_Get_Char_Index(impl->face, codepoint) != 0;
 }
 
 FontMatch MatchFont(std::string_view family, bool bold, bool italic) {
@@ -185,6 +257,11 @@ std::string FindFontFile(std::string_view family, bool bold, bool italic) {
 const Font* GetFont(std::string_view family, float sizePx, bool bold, bool italic) {
   std::lock_guard lock(TextMutex());
   return FontCache::Instance().Get(family, sizePx, bold, italic);
+}
+
+void ReleaseFontFaces() {
+  std::lock_guard lock(TextMutex());
+  FontCache::Instance().CloseFaces();
 }
 
 float SyntheticSlant() {

@@ -2,6 +2,7 @@
 // Fonts found by family name through fontconfig, opened with FreeType at a pixel size and kept for
 // the life of the program. All functions here are safe to call from any thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,8 @@ FontMatch MatchFont(std::string_view family, bool bold, bool italic);
 std::string FindFontFile(std::string_view family, bool bold, bool italic);
 
 // One face at one pixel size in one style. Owned by the font cache; a pointer stays valid until
-// the program ends, so layouts may hold it freely.
+// the program ends, so layouts may hold it freely. Its FreeType face may be closed meanwhile
+// (ReleaseFontFaces) and is opened again, the same, when next needed.
 class Font {
  public:
   const std::string& Family() const { return family_; }
@@ -44,7 +46,9 @@ class Font {
   bool HasGlyph(char32_t codepoint) const;
 
   struct Internals;
-  Internals* Impl() const { return impl_; }
+  // The open face, opened again if it was closed; null if its file can no longer be read. The
+  // text lock must be held.
+  Internals* Impl() const;
 
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -62,11 +66,16 @@ class Font {
   float ascent_ = 0;
   float descent_ = 0;
   float lineHeight_ = 0;
-  Internals* impl_ = nullptr;
+  mutable std::unique_ptr<Internals> impl_;
 };
 
 // The font for a family, size and style: the real bold/italic face where one exists, the regular
 // face emboldened or slanted otherwise. Returns null when the family is not installed.
 const Font* GetFont(std::string_view family, float sizePx, bool bold, bool italic);
+
+// Closes every font face and unmaps the font files (a scene change calls it): a face maps
+// megabytes of its file, and fonts a scene no longer shows (the language list's Arabic and
+// Chinese names) need not stay. Faces open again, the same, when a text next needs them.
+void ReleaseFontFaces();
 
 }  // namespace vw

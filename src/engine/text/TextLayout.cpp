@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -106,7 +107,8 @@ bool IsNeutralScript(hb_script_t s) {
 }
 
 bool Has(const Font* font, char32_t c) {
-  return font && FT_Get_Char_Index(font->Impl()->face, c) != 0;
+  const Font::Internals* impl = font ? font->Impl() : nullptr;
+  return impl && FT_Get_Char_Index(impl->face, c) != 0;
 }
 
 struct ShapedGlyph {
@@ -126,20 +128,36 @@ struct Run {
   std::vector<ShapedGlyph> glyphs;  // visual order within the run
 };
 
-struct Fonts {
-  const Font* primary;
-  const Font* latin;
-  const Font* arabic;
-  const Font* chinese;
+// The fonts one layout may use. The Arabic and Chinese fallbacks are opened the first time a
+// character asks for them: each maps megabytes of font file, and most texts never need them.
+class Fonts {
+ public:
+  Fonts(const TextStyle& style, const Font* primary, const Font* latin)
+      : primary(primary), latin(latin), style_(style) {}
+  const Font* const primary;
+  const Font* const latin;
+  const Font* Arabic() const { return Fallback(arabic_, kArabicFontFamily); }
+  const Font* Chinese() const { return Fallback(chinese_, kChineseFontFamily); }
+
+ private:
+  const Font* Fallback(std::optional<const Font*>& slot, std::string_view family) const {
+    if (!slot) slot = FontCache::Instance().Get(family, style_.sizePx, style_.bold, style_.italic);
+    return *slot;
+  }
+  const TextStyle& style_;
+  mutable std::optional<const Font*> arabic_;
+  mutable std::optional<const Font*> chinese_;
 };
 
+// The font of the character's script first, then Latin, Arabic and Chinese, each fallback asked
+// only if everything before it lacks the character.
 const Font* ChooseFont(const Fonts& fonts, char32_t c, hb_script_t script) {
   if (Has(fonts.primary, c)) return fonts.primary;
-  const Font* byScript = IsArabicScript(script)    ? fonts.arabic
-                         : IsChineseScript(script) ? fonts.chinese
-                                                   : fonts.latin;
-  for (const Font* f : {byScript, fonts.latin, fonts.arabic, fonts.chinese})
-    if (Has(f, c)) return f;
+  if (IsArabicScript(script) && Has(fonts.Arabic(), c)) return fonts.Arabic();
+  if (IsChineseScript(script) && Has(fonts.Chinese(), c)) return fonts.Chinese();
+  if (Has(fonts.latin, c)) return fonts.latin;
+  if (Has(fonts.Arabic(), c)) return fonts.Arabic();
+  if (Has(fonts.Chinese(), c)) return fonts.Chinese();
   return fonts.primary;  // nobody has it: the primary font's missing-glyph box
 }
 
@@ -256,12 +274,17 @@ class ParagraphLayout {
     if (hb_language_t lang = LanguageFor(style_, run.script); lang != HB_LANGUAGE_INVALID)
       hb_buffer_set_language(buffer, lang);
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(run.font->Impl()->hb, buffer, nullptr, 0);
+    run.glyphs.clear();
+    const Font::Internals* impl = run.font->Impl();
+    if (!impl) {  // the font file has gone since it was first opened (logged)
+      hb_buffer_destroy(buffer);
+      return;
+    }
+    hb_shape(impl->hb, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    FT_Pos embolden = run.font->Impl()->emboldenStrength;
-    run.glyphs.clear();
+    FT_Pos embolden = impl->emboldenStrength;
     run.glyphs.reserve(count);
     for (unsigned g = 0; g < count; ++g) {
       hb_position_t advance = pos[g].x_advance;
@@ -431,15 +454,12 @@ TextLayout LayoutText(std::string_view utf8, const TextStyle& style) {
 
   std::lock_guard lock(TextMutex());
   FontCache& cache = FontCache::Instance();
-  Fonts fonts{};
-  fonts.primary = PrimaryFont(style);
-  if (!fonts.primary) {
+  const Font* primary = PrimaryFont(style);
+  if (!primary) {
     Log::Error("Text: no usable font; text is not laid out");
     return layout;
   }
-  fonts.latin = cache.Get(kLatinFontFamily, style.sizePx, style.bold, style.italic);
-  fonts.arabic = cache.Get(kArabicFontFamily, style.sizePx, style.bold, style.italic);
-  fonts.chinese = cache.Get(kChineseFontFamily, style.sizePx, style.bold, style.italic);
+  const Fonts fonts(style, primary, cache.Get(kLatinFontFamily, style.sizePx, style.bold, style.italic));
 
   std::vector<CodePoint> cps = DecodeUtf8(utf8);
   FriBidiParType next = style.direction == TextDirection::LeftToRight   ? FRIBIDI_PAR_LTR

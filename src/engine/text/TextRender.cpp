@@ -41,11 +41,13 @@ std::unordered_map<GlyphKey, GlyphBitmap, GlyphKeyHash>& GlyphCache() {
 
 GlyphBitmap Rasterize(const Font& font, uint32_t glyph) {
   GlyphBitmap out;
-  FT_Face face = font.Impl()->face;
+  const Font::Internals* impl = font.Impl();
+  if (!impl) return out;  // the font file has gone since it was first opened (logged)
+  FT_Face face = impl->face;
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return out;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (FT_Pos strength = font.Impl()->emboldenStrength; strength > 0) {
+    if (FT_Pos strength = impl->emboldenStrength; strength > 0) {
       FT_Outline_EmboldenXY(&slot->outline, strength, strength);
     }
     if (font.SyntheticItalic()) {
