@@ -68,5 +68,40 @@ TEST_F(UiDraw, CanvasesDrawInOrderMasksClipAndTextsShow) {
   EXPECT_EQ(Events().Raycast({320, 140})->gameObject, Obj("Back/Red"));
 }
 
+// Menu pages wait beside the screen until they slide in: what lies wholly off the surface makes
+// no texture yet, what reaches onto it (even only when turned) does, and both show once in view.
+// The canvas is laid out at 1920 x 1080 and drawn at a third of that.
+TEST_F(UiDraw, PicturesBesideTheScreenMakeTheirTexturesWhenTheyComeIn) {
+  MakeEngine(640, 360);
+  Load(R"({"objects": [{"name": "Page", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Beside", "components": [{"type": "RectTransform", "anchoredPosition": [1100, 0], "sizeDelta": [150, 150]},
+                                      {"type": "Image"}]},
+    {"name": "Edge", "components": [{"type": "RectTransform", "anchoredPosition": [-1010, 0], "sizeDelta": [150, 150]},
+                                    {"type": "Image"}]},
+    {"name": "Turned", "components": [{"type": "RectTransform", "anchoredPosition": [0, 620], "sizeDelta": [150, 150]},
+                                      {"type": "Image"}]},
+    {"name": "Label", "components": [{"type": "RectTransform", "anchoredPosition": [1400, 200], "sizeDelta": [300, 80]},
+                                     {"type": "Text", "text": "Levels", "fontSize": 50, "alignment": "MiddleCenter"}]}]}]})");
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  const char* names[] = {"Page/Beside", "Page/Edge", "Page/Turned"};
+  for (int i = 0; i < 3; ++i) Get<Image>(names[i])->sprite.asset = Sprite::Solid(colours[i], 4, 4);
+  Obj("Page/Turned")->transform->SetLocalEulerAngles({0, 0, 45});  // its corner reaches down into view
+  Frame();
+  EXPECT_FALSE(Get<Image>("Page/Beside")->sprite->image->HasTexture());
+  EXPECT_TRUE(Get<Image>("Page/Edge")->sprite->image->HasTexture());
+  EXPECT_TRUE(Get<Image>("Page/Turned")->sprite->image->HasTexture());
+  Read();
+  EXPECT_EQ(At({4, 180}), colours[1]);
+  EXPECT_EQ(At({320, 3}), colours[2]);
+
+  // The page slides in.
+  Get<RectTransform>("Page/Beside")->anchoredPosition = {0, 0};
+  Get<RectTransform>("Page/Label")->anchoredPosition = {0, -100};
+  Frame();
+  Read();
+  EXPECT_EQ(At({320, 180}), colours[0]);
+  EXPECT_GT(Lit(Get<RectTransform>("Page/Label")->ScreenRect()), 100);
+}
+
 }  // namespace
 }  // namespace vw::uitest

@@ -31,6 +31,8 @@ class SpriteImage {
   const Texture* GetTexture();
   // Straight RGBA at a pixel (y down); clear outside the image.
   Color PixelAt(int x, int y) const;
+  // Whether a texture of the live renderer holds the pixels now.
+  bool HasTexture() const { return texture_ && texture_->Valid(); }
   // The bytes the decoded pixels take in memory now: 0 while a texture alone holds them.
   size_t DecodedBytes() const { return rgba_.capacity(); }
 

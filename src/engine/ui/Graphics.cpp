@@ -1,5 +1,6 @@
 #include "engine/ui/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,24 @@ float ScreenAngle(const Transform* t) {
   return -t->Rotation().ZAngle();  // counter-clockwise in the scene, clockwise on screen
 }
 
+// Whether a quad drawn over a screen rectangle, turned about its centre, lies wholly off the
+// surface: it shows nothing, so its texture need not be made yet (menu pages waiting beside the
+// screen make theirs when they slide in).
+bool OffSurface(const RenderDevice& device, const Rect& r, float angleDegrees = 0) {
+  float x0 = std::min(r.x, r.x + r.width), x1 = std::max(r.x, r.x + r.width);
+  float y0 = std::min(r.y, r.y + r.height), y1 = std::max(r.y, r.y + r.height);
+  if (angleDegrees != 0) {  // any turn stays within the circle through the corners
+    const float radius = 0.5f * std::hypot(x1 - x0, y1 - y0);
+    const float cx = 0.5f * (x0 + x1), cy = 0.5f * (y0 + y1);
+    x0 = cx - radius;
+    x1 = cx + radius;
+    y0 = cy - radius;
+    y1 = cy + radius;
+  }
+  return x0 >= static_cast<float>(device.Width()) || y0 >= static_cast<float>(device.Height()) || x1 <= 0 ||
+         y1 <= 0;
+}
+
 }  // namespace
 
 void Image::Draw(RenderDevice& device, const Canvas& canvas) {
@@ -96,6 +115,8 @@ void Image::Draw(RenderDevice& device, const Canvas& canvas) {
   Rect r = canvas.CanvasRectToScreen(rt->CanvasRect());
   Color c = DrawColor();
   if (c.a <= 0) return;
+  const float angle = ScreenAngle(transform);
+  if (OffSurface(device, r, angle)) return;
   const Texture* tex = sprite && sprite->image ? sprite->image->GetTexture() : nullptr;
   if (!tex) {
     device.FillRect(r, c);
@@ -106,7 +127,7 @@ void Image::Draw(RenderDevice& device, const Canvas& canvas) {
   p.destination =
       preserveAspect && sprite->rect.height > 0 ? FitAspect(r, sprite->rect.width / sprite->rect.height) : r;
   p.color = c;
-  p.angleDegrees = ScreenAngle(transform);
+  p.angleDegrees = angle;
   device.Draw(*tex, p);
 }
 
@@ -116,6 +137,8 @@ void RawImage::Draw(RenderDevice& device, const Canvas& canvas) {
   Color c = DrawColor();
   if (c.a <= 0) return;
   Rect r = canvas.CanvasRectToScreen(rt->CanvasRect());
+  const float angle = ScreenAngle(transform);
+  if (OffSurface(device, r, angle)) return;
   const Texture* tex = texture && texture->image ? texture->image->GetTexture() : nullptr;
   if (!tex) {
     device.FillRect(r, c);
@@ -127,7 +150,7 @@ void RawImage::Draw(RenderDevice& device, const Canvas& canvas) {
   p.source = {f.x + uvPosition.x * f.width, f.y + uvPosition.y * f.height, uvSize.x * f.width,
               uvSize.y * f.height};
   p.color = c;
-  p.angleDegrees = ScreenAngle(transform);
+  p.angleDegrees = angle;
   device.Draw(*tex, p);
 }
 
@@ -143,6 +166,7 @@ struct Text::Cache {
   RenderDevice* device = nullptr;
   RasterImage image;  // kept for its origin and size
   TextLayout layout;
+  bool rendered = false;  // image and texture made from the layout (not while it lies off the surface)
 };
 
 Text::Text() = default;
@@ -244,6 +268,20 @@ void Text::Draw(RenderDevice& device, const Canvas& canvas) {
     std::memcpy(cache_->numbers, numbers, sizeof numbers);
     cache_->device = &device;
     cache_->layout = Layout(k);
+    cache_->rendered = false;
+    cache_->texture = nullptr;
+  }
+  const TextLayout& layout = cache_->layout;
+  float boxWidth = wrap ? layout.boxWidth : layout.size.x;
+  float left = r.x + (r.width - boxWidth) * HorizontalShare(alignment);
+  float top = r.y + (r.height - layout.size.y) * VerticalShare(alignment);
+  if (!cache_->rendered) {
+    // Ink may reach past the layout box (slants, marks, tall accents), never by two sizes of the
+    // font: a text farther than that off the surface shows nothing, and renders once it comes in.
+    const float reach = 2 * std::max(fontSize * k, 1.0f);
+    if (OffSurface(device, {left - reach, top - reach, boxWidth + 2 * reach, layout.size.y + 2 * reach}))
+      return;
+    cache_->rendered = true;
     cache_->image = RenderText(cache_->layout, Color::White());
     cache_->texture = cache_->image.Empty()
                           ? nullptr
@@ -253,10 +291,6 @@ void Text::Draw(RenderDevice& device, const Canvas& canvas) {
     cache_->image.pixels.shrink_to_fit();
   }
   if (!cache_->texture) return;
-  const TextLayout& layout = cache_->layout;
-  float boxWidth = wrap ? layout.boxWidth : layout.size.x;
-  float left = r.x + (r.width - boxWidth) * HorizontalShare(alignment);
-  float top = r.y + (r.height - layout.size.y) * VerticalShare(alignment);
   DrawParams p;
   p.destination = {std::round(left) - static_cast<float>(cache_->image.originX),
                    std::round(top) - static_cast<float>(cache_->image.originY),
