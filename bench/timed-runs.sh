@@ -1,9 +1,9 @@
 #!/bin/sh
 # Whole-process figures of the game: launch to first picture in a window, a level opened in a
 # window and headless, each with its peak memory (whole runs, exit included), the moments from
-# launch to the window's first picture and to the game's first frame (exit not included), and the
+# launch to the window's first picture and to the game's first frame (exit not included), the
 # window's frame time in each level (the story screen closed, she stands in the start; the runner's
-# --frame-times). Medians of several runs, since the machine is shared. Needs a display for the
+# --frame-times), and where a window run's memory goes at its peak (largest mappings). Medians of several runs, since the machine is shared. Needs a display for the
 # window runs (for example `Xvfb :92 &` and DISPLAY=:92); LP_NUM_THREADS=2 limits Mesa's llvmpipe to
 # two threads.
 #   bench/timed-runs.sh [RUNS] [LEVEL...]     defaults: 7 runs, levels 0 10 20
@@ -66,6 +66,42 @@ frame_times() {
   sort -n "$data/frames" | awk -v l="$level" '{t[NR]=$1} END {k=int((NR+1)/2); printf "window: level %s frame time: median %.2f ms\n", l, t[k]}'
 }
 
+# Prints where the memory of one run goes at its highest: the process's resident and proportional
+# set (PSS shares each shared page among the processes mapping it) and the largest mappings, from
+# /proc/PID/smaps taken whenever the resident set reached a new high (sampled every 20 ms).
+memory_at_peak() {
+  name=$1
+  shift
+  "$exe" --data-dir "$data/d" "$@" >/dev/null 2>&1 &
+  pid=$!
+  high=0
+  while kill -0 "$pid" 2>/dev/null; do
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+    if [ -n "$rss" ] && [ "$rss" -gt "$high" ] && cp "/proc/$pid/smaps" "$data/smaps" 2>/dev/null; then
+      high=$rss
+    fi
+    sleep 0.02
+  done
+  wait "$pid" || true
+  [ -s "$data/smaps" ] || return 0
+  awk -v n="$name" '
+    /^[0-9a-f]+-[0-9a-f]+ / { file = NF >= 6 ? $6 : "[anon]"; sub(/.*\//, "", file); next }
+    /^Rss:/ { rss[file] += $2; total += $2 }
+    /^Pss:/ { pss[file] += $2; ptotal += $2 }
+    END {
+      printf "%s: at the peak RSS %d KB, PSS %d KB; largest:", n, total, ptotal
+      for (k = 0; k < 8; k++) {
+        best = ""
+        for (f in rss) if (best == "" || rss[f] > rss[best]) best = f
+        if (best == "") break
+        printf " %s %d/%d", best, rss[best], pss[best]
+        delete rss[best]
+      }
+      printf " (KB RSS/PSS)\n"
+    }' "$data/smaps"
+  rm -f "$data/smaps"
+}
+
 if [ -n "${DISPLAY:-}" ]; then
   moments "window: launch to" --frames 1
   for l in $levels; do moments "window: level $l, launch to" --level "$l" --frames 1; done
@@ -73,5 +109,7 @@ if [ -n "${DISPLAY:-}" ]; then
   measure "window: launch to first picture" --frames 1
   for l in $levels; do measure "window: level $l opened, first frame" --level "$l" --frames 1; done
   for l in $levels; do measure "window: level $l, 300 frames" --level "$l" --frames 300; done
+  memory_at_peak "window: menu, 300 frames" --frames 300
+  for l in $levels; do memory_at_peak "window: level $l, 300 frames" --level "$l" --frames 300; done
 fi
 for l in $levels; do measure "headless: level $l opened, first frame" --headless --level "$l" --frames 1; done
