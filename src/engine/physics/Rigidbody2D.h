@@ -95,6 +95,10 @@ class Rigidbody2D : public Component {
   bool hasMove_ = false;
   // Moved by its transform since the last step: a kinematic body may go back to sleep before it.
   bool restAfterSync_ = false;
+  // Resting kinematic sensor body moved only by its transform: its Box2D body is disabled so that
+  // no move re-inserts it in the broad phase, and the module finds its trigger pairs and query hits
+  // itself. Simulated all the same.
+  bool offTree_ = false;
   Vec2 moveTarget_;
   Vec2 savedVelocity_;
   bool badPoseLogged_ = false;
