@@ -271,6 +271,10 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
     return;
   }
   rb->badPoseLogged_ = false;
+  rb->posePass_ = syncPass_;
+  rb->poseX_ = pose.p.x;
+  rb->poseY_ = pose.p.y;
+  rb->poseAngle_ = pose.angle;
   b2Body* b = rb->body_;
   if (b->GetPosition().x == pose.p.x && b->GetPosition().y == pose.p.y && b->GetAngle() == pose.angle) return;
   b->SetTransform(pose.p, pose.angle);
@@ -371,7 +375,11 @@ bool SameAffine(const physics_detail::Affine& x, const physics_detail::Affine& y
 
 void PhysicsModule::RebuildCollider(Collider2D* c) {
   if (!c->live_ || !c->body_) return;
-  Pose pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
+  Pose pose;
+  if (c->rb_ && syncingColliders_ && c->rb_->posePass_ == syncPass_)
+    pose = {{c->rb_->poseX_, c->rb_->poseY_}, c->rb_->poseAngle_};
+  else
+    pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
   bool ok = Finite(pose.p, pose.angle);
   const physics_detail::Affine affine = ok ? RelativeAffine(c->transform, pose) : physics_detail::Affine{};
   // The shapes follow from the collider's own values (whose setters clear shapes_) and where it
@@ -454,8 +462,11 @@ void PhysicsModule::SyncTransforms() {
   // Every body and collider was in step with its transform when the clock last read `quietClock_`;
   // while no transform anywhere has moved since, only the layers (plain fields) need a look.
   const bool quiet = quietClock_ != 0 && Transform::Clock() == quietClock_;
-  if (!quiet)
+  if (!quiet) {
+    ++syncPass_;
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+  }
+  syncingColliders_ = !quiet;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     LayerWatch& w = layers_[i];
     if (*w.layer != w.seen) {
@@ -464,6 +475,7 @@ void PhysicsModule::SyncTransforms() {
     }
     if (!quiet) SyncCollider(colliders_[i]);
   }
+  syncingColliders_ = false;
   quietClock_ = Transform::Clock();
   for (size_t i = 0; i < joints_.size(); ++i) {
     Joint2D* j = joints_[i];
@@ -731,8 +743,7 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
   q.out = &scratchNear_;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* body = rb->body_;
-    if (!body || body->GetType() != b2_kinematicBody || !InWorld(body)) continue;
-    q.withDynamic = rb->offTree_;
+    if (!body || body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       q.fixture = f;
       for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
@@ -744,6 +755,26 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
         for (auto& [g, j] : scratchNear_) AddTriggerCandidate(f, i, g, j);
       }
     }
+  }
+  // Bodies off the tree: their boxes (made once) are the tree queries and the sweep.
+  q.withDynamic = true;
+  std::vector<OffTreeBox>& boxes = scratchOffTree_;
+  boxes.clear();
+  for (Rigidbody2D* rb : offTree_) {
+    b2Body* body = rb->body_;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+        OffTreeBox b;
+        f->GetShape()->ComputeAABB(&b.box, body->GetTransform(), i);
+        b.fixture = f;
+        b.child = i;
+        boxes.push_back(b);
+        q.fixture = f;
+        q.child = i;
+        scratchNear_.clear();
+        world_->QueryAABB(&q, b.box);
+        for (auto& [g, j] : scratchNear_) AddTriggerCandidate(f, i, g, j);
+      }
   }
   AddOffTreeCandidates();
   for (b2Joint* j = world_->GetJointList(); j; j = j->GetNext()) {
@@ -785,18 +816,6 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
 // is proposed (the tree's fattened boxes gave a superset of the same).
 void PhysicsModule::AddOffTreeCandidates() {
   std::vector<OffTreeBox>& boxes = scratchOffTree_;
-  boxes.clear();
-  for (Rigidbody2D* rb : offTree_) {
-    b2Body* body = rb->body_;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-        OffTreeBox b;
-        f->GetShape()->ComputeAABB(&b.box, body->GetTransform(), i);
-        b.fixture = f;
-        b.child = i;
-        boxes.push_back(b);
-      }
-  }
   if (boxes.size() < 2) return;
   std::sort(boxes.begin(), boxes.end(),
             [](const OffTreeBox& x, const OffTreeBox& y) { return x.box.lowerBound.x < y.box.lowerBound.x; });

@@ -109,7 +109,8 @@ class PhysicsModule : public EngineModule {
   void ResolveOwner(Collider2D* c);
   void LeaveTree(Rigidbody2D* rb);
   void ReturnToTree(Rigidbody2D* rb);
-  // Candidates between the fixtures of off-tree bodies, which no tree query can see.
+  // Candidates between the fixtures of off-tree bodies (their boxes in scratchOffTree_), which no
+  // tree query can see.
   void AddOffTreeCandidates();
   void SyncBody(Rigidbody2D* rb);
   void SyncCollider(Collider2D* c);
@@ -180,6 +181,10 @@ class PhysicsModule : public EngineModule {
   class RecipientList;
   bool stepping_ = false;
   uint64_t quietClock_ = 0;  // Transform::Clock() when all was last in step; 0: not known
+  // Counts SyncTransforms passes that look at transforms; nonzero while colliders are synced in
+  // one, when no transform can move between a body's sync and its colliders'.
+  uint64_t syncPass_ = 0;
+  bool syncingColliders_ = false;
 };
 
 }  // namespace vw

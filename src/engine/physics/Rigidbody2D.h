@@ -103,6 +103,10 @@ class Rigidbody2D : public Component {
   Vec2 savedVelocity_;
   bool badPoseLogged_ = false;
   float lastX_ = 0, lastY_ = 0, lastAngle_ = 0;
+  // The pose (radians) SyncBody read from the transform in sync pass `posePass_`, so that the
+  // colliders synced in the same pass need not read it again.
+  uint64_t posePass_ = 0;
+  float poseX_ = 0, poseY_ = 0, poseAngle_ = 0;
   // The poses before and after the latest step (radians), for drawing between them.
   bool hasStepPoses_ = false;
   Vec2 stepFrom_, stepTo_;
