@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -262,7 +263,15 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
   uint64_t v = rb->transform->Version();
   if (v == rb->syncedVersion_) return;
   rb->syncedVersion_ = v;
-  Pose pose = PoseOf(rb->transform);
+  // PoseOf, with the angle taken again only when the rotation's bits changed.
+  Transform* t = rb->transform;
+  Vec3 at = t->Position();
+  Quat q = t->Rotation();
+  if (std::memcmp(&q, &rb->angleFrom_, sizeof q) != 0) {
+    rb->angleFrom_ = q;
+    rb->angleOf_ = q.ZAngle() * Mathf::Deg2Rad;
+  }
+  Pose pose{{at.x, at.y}, rb->angleOf_};
   if (!Finite(pose.p, pose.angle)) {
     if (!rb->badPoseLogged_)
       Log::Error(Where(rb) +

@@ -107,6 +107,10 @@ class Rigidbody2D : public Component {
   // colliders synced in the same pass need not read it again.
   uint64_t posePass_ = 0;
   float poseX_ = 0, poseY_ = 0, poseAngle_ = 0;
+  // The world rotation the body's angle was last worked out from, and that angle (radians): most
+  // moves leave the rotation alone, and the same bits give the same angle.
+  Quat angleFrom_{0, 0, 0, 0};
+  float angleOf_ = 0;
   // The poses before and after the latest step (radians), for drawing between them.
   bool hasStepPoses_ = false;
   Vec2 stepFrom_, stepTo_;
