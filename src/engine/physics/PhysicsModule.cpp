@@ -722,16 +722,13 @@ bool TriggerShapesOverlap(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib) {
 }  // namespace
 
 namespace {
-// Fixtures near a kinematic body's fixture that sit on static or kinematic bodies, and on dynamic
-// ones too for a body off the tree (Box2D keeps no contacts for it).
+// Fixtures near a kinematic body's fixture that sit on static or kinematic bodies.
 struct KinematicQuery final : b2QueryCallback {
   b2Fixture* fixture = nullptr;
   int32 child = 0;
-  bool withDynamic = false;
   std::vector<std::pair<b2Fixture*, int32>>* out = nullptr;
   bool ReportFixture(b2Fixture* g) override {
-    if ((g->GetBody()->GetType() == b2_dynamicBody && !withDynamic) || g->GetBody() == fixture->GetBody())
-      return true;
+    if (g->GetBody()->GetType() == b2_dynamicBody || g->GetBody() == fixture->GetBody()) return true;
     if (!fixture->IsSensor() && !g->IsSensor()) return true;
     for (int32 i = 0; i < g->GetShape()->GetChildCount(); ++i) out->push_back({g, i});
     return true;
@@ -765,8 +762,21 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
       }
     }
   }
-  // Bodies off the tree: their boxes (made once) are the tree queries and the sweep.
-  q.withDynamic = true;
+  // Bodies off the tree: their boxes (made once) query the broad phase straight, each proxy met
+  // proposing its own child (a child's shape lies inside its box), and feed the sweep.
+  struct NearOffTree {
+    PhysicsModule* module;
+    const b2BroadPhase* broadPhase;
+    b2Fixture* fixture;
+    int32 child;
+    bool QueryCallback(int32 proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      if (proxy->fixture->GetBody() != fixture->GetBody())
+        module->AddTriggerCandidate(fixture, child, proxy->fixture, proxy->childIndex);
+      return true;
+    }
+  };
+  NearOffTree near{this, &world_->GetContactManager().m_broadPhase, nullptr, 0};
   std::vector<OffTreeBox>& boxes = scratchOffTree_;
   boxes.clear();
   for (Rigidbody2D* rb : offTree_) {
@@ -778,11 +788,9 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
         b.fixture = f;
         b.child = i;
         boxes.push_back(b);
-        q.fixture = f;
-        q.child = i;
-        scratchNear_.clear();
-        world_->QueryAABB(&q, b.box);
-        for (auto& [g, j] : scratchNear_) AddTriggerCandidate(f, i, g, j);
+        near.fixture = f;
+        near.child = i;
+        near.broadPhase->Query(&near, b.box);
       }
   }
   AddOffTreeCandidates();
