@@ -21,6 +21,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/ImageDecode.h"
+#include "engine/render/ImagePrefetch.h"
 #include "engine/render/RenderModule.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/PlayerController.h"
@@ -548,6 +550,12 @@ int RunMain(int argc, char** argv) {
       recorder->Record(frame, events);
     };
   }
+  // In a window, images are decoded on worker threads, the first scene's while the drawing device
+  // is made. Headless runs decode on the main thread only when a frame is drawn, as before.
+  if (!o.headless) {
+    ImageDecodePool::Get().SetEnabled(true);
+    PrefetchSceneImages(o.scene);
+  }
   {
     Engine engine(config);
     // Nobody sees the frames that open a headless level either: drawing them would be most of its load.
@@ -561,6 +569,8 @@ int RunMain(int argc, char** argv) {
       if (status == kExitOk && SceneManager::sceneErrors > 0) status = kExitRejected;
     }
   }
+  ImageDecodePool::Get().Shutdown();
+  ImageDecodePool::Get().SetEnabled(false);
   if (recorder) {
     AppHooks::FrameEvents() = nullptr;
     if (!Files::WriteTextAtomic(o.recordFile, recorder->Script())) {
