@@ -22,8 +22,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/ImageDecode.h"
-#include "engine/render/ImagePrefetch.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/SceneReadAhead.h"
+#include "engine/text/Fonts.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/References.h"
@@ -550,11 +551,13 @@ int RunMain(int argc, char** argv) {
       recorder->Record(frame, events);
     };
   }
-  // In a window, images are decoded on worker threads, the first scene's while the drawing device
-  // is made. Headless runs decode on the main thread only when a frame is drawn, as before.
+  // In a window, images are decoded on worker threads, and while the drawing device is made the
+  // first scene is read and its images decoded, and the font configuration loaded. Headless runs
+  // stay on the main thread, decoding only when a frame is drawn, as before.
   if (!o.headless) {
     ImageDecodePool::Get().SetEnabled(true);
-    PrefetchSceneImages(o.scene);
+    ReadSceneAhead(o.scene);
+    ImageDecodePool::Get().Post([] { MatchFont(kLatinFontFamily, false, false); });
   }
   {
     Engine engine(config);

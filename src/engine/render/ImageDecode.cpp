@@ -222,6 +222,8 @@ std::shared_ptr<ImageDecodeJob> ImageDecodePool::NewJob(const std::string& file,
   if (!enabled_ || *pendingBytes_ + bytes > kTuning.aheadBytes) return nullptr;
   EnsureWorkers();
   auto job = std::make_shared<ImageDecodeJob>(file, bytes, pendingBytes_);
+  std::erase_if(live_, [](const auto& entry) { return entry.second.expired(); });
+  live_[file] = job;
   // The queue holds the job only weakly: one nobody wants any more is not decoded.
   queue_.push_back([weak = std::weak_ptr<ImageDecodeJob>(job)] {
     if (auto j = weak.lock(); j && j->Claim()) j->Decode();
@@ -233,24 +235,27 @@ std::shared_ptr<ImageDecodeJob> ImageDecodePool::NewJob(const std::string& file,
 std::shared_ptr<ImageDecodeJob> ImageDecodePool::Start(const std::string& file, int width, int height) {
   std::lock_guard lock(mutex_);
   if (!enabled_) return nullptr;
-  if (auto it = prefetched_.find(file); it != prefetched_.end()) {
-    auto job = std::move(it->second);
-    prefetched_.erase(it);
-    return job;
-  }
+  std::shared_ptr<ImageDecodeJob> job;
+  if (auto it = live_.find(file); it != live_.end()) job = it->second.lock();
+  prefetched_.erase(file);  // the caller holds it from now on
+  if (job) return job;
   if (width <= 0 || height <= 0) return nullptr;
   return NewJob(file, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
 }
 
 void ImageDecodePool::Prefetch(const std::string& file) {
+  auto known = [this, &file] {
+    auto it = live_.find(file);
+    return it != live_.end() && !it->second.expired();
+  };
   {
     std::lock_guard lock(mutex_);
-    if (!enabled_ || prefetched_.count(file)) return;
+    if (!enabled_ || known()) return;
   }
   int w = 0, h = 0;
   if (!PngFileSize(file, w, h)) return;
   std::lock_guard lock(mutex_);
-  if (prefetched_.count(file)) return;
+  if (known()) return;
   if (auto job = NewJob(file, static_cast<size_t>(w) * static_cast<size_t>(h) * 4))
     prefetched_[file] = std::move(job);
 }
@@ -287,6 +292,7 @@ void ImageDecodePool::Shutdown() {
     workers.swap(workers_);
     dropped.swap(queue_);
     kept.swap(prefetched_);
+    live_.clear();
   }
   wake_.notify_all();
   for (std::thread& t : workers) t.join();

@@ -79,10 +79,11 @@ class ImageDecodePool {
   // Off (the start, and always for headless runs): nothing is queued and no thread is made.
   void SetEnabled(bool on);
   bool Enabled() const;
-  // A job for `file` of `width` x `height` pixels, queued for the workers: the one Prefetch queued
-  // if there is one. Null when the pool is off or the budget is spent.
+  // A job for `file` of `width` x `height` pixels, queued for the workers: the one already made for
+  // the file (by Prefetch, say) while that lives. Null when the pool is off or the budget is spent.
   std::shared_ptr<ImageDecodeJob> Start(const std::string& file, int width, int height);
-  // Queues `file` (a PNG whose size its header gives) and keeps its job for Start to pick up.
+  // Queues `file` (a PNG whose size its header gives) and keeps its job for Start to pick up;
+  // nothing when a job for the file lives already.
   void Prefetch(const std::string& file);
   // Drops the jobs Prefetch kept that nobody picked up (the files may change, or never be used).
   void ForgetPrefetched();
@@ -110,6 +111,8 @@ class ImageDecodePool {
   std::shared_ptr<std::atomic<size_t>> pendingBytes_ = std::make_shared<std::atomic<size_t>>(0);
   std::deque<std::function<void()>> queue_;
   std::map<std::string, std::shared_ptr<ImageDecodeJob>> prefetched_;
+  // Every job by file while anyone holds it, so that a file is decoded once however it is asked for.
+  std::map<std::string, std::weak_ptr<ImageDecodeJob>> live_;
   std::vector<std::thread> workers_;
 };
 

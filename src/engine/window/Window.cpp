@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/StartupReport.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ImageDecode.h"
@@ -142,6 +143,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
       ReportStartupMoment("first-frame");
       // What was read ahead for the first scene and not used by now is not going to be.
       ImageDecodePool::Get().ForgetPrefetched();
+      SceneManager::ReadAhead({}, {});
     }
     times.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency);
     if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written

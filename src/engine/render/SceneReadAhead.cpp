@@ -1,8 +1,10 @@
-#include "engine/render/ImagePrefetch.h"
+#include "engine/render/SceneReadAhead.h"
 
+#include <future>
 #include <set>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ImageDecode.h"
 #include "engine/render/Sprite.h"
@@ -37,25 +39,20 @@ void Collect(const Json& j, std::set<std::string>& sprites, std::vector<std::str
   }
 }
 
-// Only reads files: a broken scene or prefab is left for the scene's own load to report.
-void ReadAhead(std::string sceneName) {
-  if (sceneName.empty()) {
-    Json project;
-    std::string error;
-    if (!ReadJsonFile(ContentDir() + "/project.json", project, error) || !project.is_object() ||
-        !project.contains("buildList") || !project["buildList"].is_array() || project["buildList"].empty() ||
-        !project["buildList"][0].is_string())
-      return;
-    sceneName = project["buildList"][0].get<std::string>();
+// Reads the scene for its load, then its prefabs and images. Only reads files: a broken scene or
+// prefab is left for the scene's own load to report.
+void ReadAhead(const std::string& path, std::promise<std::shared_ptr<Json>>& forLoad) {
+  auto scene = std::make_shared<Json>();
+  std::string error;
+  if (!ReadJsonFile(path, *scene, error)) {
+    forLoad.set_value(nullptr);
+    return;
   }
-  if (sceneName.find('/') != std::string::npos || sceneName.find("..") != std::string::npos) return;
   std::set<std::string> sprites;
   std::vector<std::string> prefabs;
+  Collect(*scene, sprites, prefabs);
+  forLoad.set_value(std::move(scene));  // the load may go on while the images are queued
   std::set<std::string> seen;
-  Json scene;
-  std::string error;
-  if (!ReadJsonFile(SceneManager::ScenePath(sceneName), scene, error)) return;
-  Collect(scene, sprites, prefabs);
   while (!prefabs.empty() && seen.size() < PrefetchLimits::kMaxPrefabs) {
     std::string name = std::move(prefabs.back());
     prefabs.pop_back();
@@ -64,14 +61,27 @@ void ReadAhead(std::string sceneName) {
     if (ReadJsonFile(SceneManager::PrefabPath(name), prefab, error)) Collect(prefab, sprites, prefabs);
   }
   std::set<std::string> files;
-  for (const std::string& path : sprites)
-    if (std::string file = Sprite::ImageFileOf(path); !file.empty() && files.insert(file).second)
+  for (const std::string& sprite : sprites)
+    if (std::string file = Sprite::ImageFileOf(sprite); !file.empty() && files.insert(file).second)
       ImageDecodePool::Get().Prefetch(file);
 }
 }  // namespace
 
-void PrefetchSceneImages(const std::string& sceneName) {
-  ImageDecodePool::Get().Post([sceneName] { ReadAhead(sceneName); });
+void ReadSceneAhead(const std::string& sceneName) {
+  if (!ImageDecodePool::Get().Enabled()) return;
+  std::string name = sceneName;
+  if (name.empty()) {
+    const auto& list = ProjectSettings::Get().buildList;
+    if (list.empty()) return;
+    name = list.front();
+  }
+  // Names the load itself would refuse are left for it to refuse.
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return;
+  const std::string path = SceneManager::ScenePath(name);
+  if (!Files::Exists(path)) return;
+  auto forLoad = std::make_shared<std::promise<std::shared_ptr<Json>>>();
+  SceneManager::ReadAhead(path, forLoad->get_future());
+  ImageDecodePool::Get().Post([path, forLoad] { ReadAhead(path, *forLoad); });
 }
 
 }  // namespace vw
