@@ -61,6 +61,8 @@ void UseScratchData() {
 
 std::unique_ptr<vw::Engine> StartHeadless() {
   UseScratchData();
+  // Headless, as in the runner, nothing is decoded ahead (a window benchmark may have run before).
+  vw::ImageDecodePool::Get().SetEnabled(false);
   vw::EngineConfig config;
   config.headless = true;
   auto engine = std::make_unique<vw::Engine>(config);
