@@ -122,6 +122,68 @@ TEST(VisibleSpan, KeepsTheVisibleTexelsWithAMargin) {
   }
 }
 
+struct SolidSpanCase {
+  const char* title;
+  AxisMap map;
+  int first, last, size;  // the solid texels and the texture's size
+  bool solid;
+  float lo, hi;
+};
+
+TEST(SolidSpan, KeepsATexelInFromSidesInsideTheTexture) {
+  const SolidSpanCase cases[] = {
+      {"all solid", {0, 64, 100, 228}, 0, 64, 64, true, 100, 228},
+      {"solid in the middle", {0, 64, 0, 640}, 16, 48, 64, true, 170, 470},
+      {"mirrored", {0, 64, 640, 0}, 16, 48, 64, true, 170, 470},
+      {"a source within the solid texels", {20, 30, 0, 100}, 16, 48, 64, true, 0, 100},
+      {"solid to the bottom edge", {0, 64, 0, 640}, 40, 64, 64, true, 410, 640},
+      {"two texels: nothing a texel in", {0, 64, 0, 640}, 10, 12, 64, false, 0, 0},
+      {"none", {0, 64, 0, 640}, 0, 0, 64, false, 0, 0},
+  };
+  for (const SolidSpanCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    float lo = 0, hi = 0;
+    EXPECT_EQ(vw::SolidSpan(c.map, c.first, c.last, c.size, lo, hi), c.solid);
+    if (!c.solid) continue;
+    EXPECT_FLOAT_EQ(lo, c.lo);
+    EXPECT_FLOAT_EQ(hi, c.hi);
+  }
+}
+
+TEST(LargestSolidBox, FindsTheLargestRectangleOfFullAlpha) {
+  uint32_t seed = 11;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    int w = 1 + next(12), h = 1 + next(9);
+    int pitch = (w + 2) * 4;
+    std::vector<uint8_t> px(static_cast<size_t>(pitch * h), 0);
+    // Mostly solid, with holes and some alpha 254, and a solid padding past each row.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * pitch + x * 4 + 3)] = next(5) == 0 ? 254 : 255;
+      px[static_cast<size_t>(y * pitch + w * 4 + 3)] = 255;
+    }
+    auto solid = [&](int x, int y) { return px[static_cast<size_t>(y * pitch + x * 4 + 3)] == 255; };
+    long best = 0;  // by brute force over every rectangle
+    for (int y0 = 0; y0 < h; ++y0)
+      for (int x0 = 0; x0 < w; ++x0)
+        for (int y1 = y0 + 1; y1 <= h; ++y1)
+          for (int x1 = x0 + 1; x1 <= w; ++x1) {
+            bool all = true;
+            for (int y = y0; y < y1 && all; ++y)
+              for (int x = x0; x < x1 && all; ++x) all = solid(x, y);
+            if (all) best = std::max(best, static_cast<long>(x1 - x0) * (y1 - y0));
+          }
+    PixelBox b = vw::LargestSolidBox(px.data(), w, h, pitch);
+    EXPECT_EQ(b.Area(), best);
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) ASSERT_TRUE(x < w && solid(x, y)) << x << "," << y;
+  }
+}
+
 std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   for (int y = 0; y < h; ++y)
@@ -177,9 +239,10 @@ TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
 
 /* Needs a window with a GPU renderer (Mesa's llvmpipe will do), so it runs only where one opens:
  *   SDL_VIDEODRIVER=x11 DISPLAY=:NN build/release/tests/veilwood_tests --gtest_filter=GpuTrimming*
- * A frame like a level's: a sky stretched past the window, sparse sprites as copies and quads
- * (mirrored, flipped, added), a translucent fill, tiles laid edge to edge at fractions of a
- * pixel over all of it, and some of it under a clip. Trimmed, it must keep every byte. */
+ * A frame like a level's: a sky stretched past the window, hills whose lower parts are solid,
+ * sparse sprites as copies and quads (mirrored, flipped, added), a translucent fill, tiles laid
+ * edge to edge at fractions of a pixel over all of it, and some of it under a clip. Trimmed, it
+ * must keep every byte. */
 TEST(GpuTrimming, LeavesTheWindowsBytes) {
   vw::DeviceOptions o;
   o.headless = false;
@@ -198,7 +261,14 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
   vw::TexturePtr sky = device->CreateTexture(skyPx.data(), 32, 32, 32 * 4);
   vw::TexturePtr sparse = device->CreateTexture(sparsePx.data(), 64, 48, 64 * 4);
   vw::TexturePtr tile = device->CreateTexture(tilePx.data(), 16, 16, 16 * 4);
-  ASSERT_TRUE(sky && sparse && tile && sky->Opaque() && tile->Opaque());
+  // A hill: see-through above a ragged ridge, solid below it.
+  std::vector<uint8_t> hillPx = Pattern(48, 24, 6, {0, 0, 48, 24});
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 48; ++x)
+      if (y >= 8 + (x * 5) % 7) hillPx[static_cast<size_t>(y * 48 + x) * 4 + 3] = 255;
+  vw::TexturePtr hill = device->CreateTexture(hillPx.data(), 48, 24, 48 * 4);
+  ASSERT_TRUE(sky && sparse && tile && hill && sky->Opaque() && tile->Opaque() && !hill->Opaque());
+  EXPECT_EQ(hill->Solid().y0, 14);
   auto copy = [](vw::Rect d) {
     vw::DrawParams p;
     p.destination = d;
@@ -217,6 +287,18 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
     device->SetTrimming(trim);
     device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
     device->Draw(*sky, copy({-200.3f, -100.7f, 900.5f, 500.2f}));
+    // Hills over the sky, their solid parts hiding it: a copy, and a mirrored quad.
+    device->Draw(*hill, copy({-20.6f, 30.3f, 200.7f, 100.1f}));
+    {
+      const int idx[6] = {0, 1, 2, 0, 2, 3};
+      SDL_Color c{255, 255, 255, 255};
+      vw::Rect r{150.2f, 50.7f, 190.3f, 95.6f};
+      SDL_Vertex v[4] = {{{r.x, r.y}, c, {1, 0}},
+                         {{r.x + r.width, r.y}, c, {0, 0}},
+                         {{r.x + r.width, r.y + r.height}, c, {0, 1}},
+                         {{r.x, r.y + r.height}, c, {1, 1}}};
+      device->DrawGeometry(hill.get(), v, 4, idx, 6, vw::BlendMode::Alpha);
+    }
     vw::DrawParams flipped = copy({30.4f, 10.6f, 190.2f, 141.3f});
     flipped.flipX = true;
     flipped.color = {1, 0.8f, 0.7f, 0.9f};

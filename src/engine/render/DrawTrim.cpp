@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vw {
 
@@ -61,6 +62,51 @@ bool VisibleSpan(const AxisMap& map, int first, int last, int size, float& lo, f
   lo = std::min(at0, at1) - 1.0f;
   hi = std::max(at0, at1) + 1.0f;
   return std::isfinite(lo) && std::isfinite(hi);
+}
+
+bool SolidSpan(const AxisMap& map, int first, int last, int size, float& lo, float& hi) {
+  if (!(map.to > map.from) || first >= last) return false;
+  float a = first <= 0 ? map.from : std::max(map.from, static_cast<float>(first) + 1.0f);
+  float b = last >= size ? map.to : std::min(map.to, static_cast<float>(last) - 1.0f);
+  if (!(a < b)) return false;
+  float scale = (map.toAt - map.fromAt) / (map.to - map.from);
+  float at0 = map.fromAt + (a - map.from) * scale, at1 = map.fromAt + (b - map.from) * scale;
+  lo = std::min(at0, at1);
+  hi = std::max(at0, at1);
+  return std::isfinite(lo) && std::isfinite(hi);
+}
+
+/* Row by row, each column's height is the run of solid texels ending at that row; the largest
+ * rectangle ending at the row is then the largest under that skyline, found with a stack of
+ * rising heights in one pass. Every rectangle of solid texels is under the skyline of its bottom
+ * row, so the largest is found. */
+PixelBox LargestSolidBox(const unsigned char* rgba, int width, int height, int pitchBytes) {
+  PixelBox best;
+  if (width <= 0 || height <= 0) return best;
+  std::vector<int> heights(static_cast<size_t>(width) + 1, 0), stack;
+  stack.reserve(static_cast<size_t>(width) + 1);
+  long bestArea = 0;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
+    for (int x = 0; x < width; ++x)
+      heights[static_cast<size_t>(x)] = row[x * 4 + 3] == 255 ? heights[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= width; ++x) {  // the extra column, of height 0, empties the stack
+      int h = heights[static_cast<size_t>(x)];
+      while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
+        int top = heights[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        int left = stack.empty() ? 0 : stack.back() + 1;
+        long area = static_cast<long>(top) * (x - left);
+        if (area > bestArea) {
+          bestArea = area;
+          best = {left, y + 1 - top, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
 }
 
 }  // namespace vw

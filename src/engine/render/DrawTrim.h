@@ -35,4 +35,13 @@ struct AxisMap {
 // for rounding. False when no visible texel is reached.
 bool VisibleSpan(const AxisMap& map, int first, int last, int size, float& lo, float& hi);
 
+// The screen span [lo, hi) where a linearly filtered draw samples only texels [first, last) of a
+// texture `size` texels long: a texel in from each side (half a texel is what filtering needs),
+// except at the texture's edges, whose texels continue past them. False when there is none.
+bool SolidSpan(const AxisMap& map, int first, int last, int size, float& lo, float& hi);
+
+// The largest rectangle of texels whose alpha is 255, as [x0, x1) x [y0, y1) (empty: none), of
+// RGBA8 rows.
+PixelBox LargestSolidBox(const unsigned char* rgba, int width, int height, int pitchBytes);
+
 }  // namespace vw

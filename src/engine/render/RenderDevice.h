@@ -40,6 +40,9 @@ class Texture {
   };
   const TexelBox& Visible() const { return visible_; }
   void SetVisible(const TexelBox& box) { visible_ = box; }
+  // A rectangle of texels all fully opaque (the largest; x0 >= x1: none).
+  const TexelBox& Solid() const { return solid_; }
+  void SetSolid(const TexelBox& box) { solid_ = box; }
 
  private:
   uint64_t generation_ = detail::LiveRendererGeneration();
@@ -48,6 +51,7 @@ class Texture {
   int height_;
   bool opaque_ = false;
   TexelBox visible_;
+  TexelBox solid_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

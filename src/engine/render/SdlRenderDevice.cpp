@@ -174,6 +174,8 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   }
   texture->SetOpaque(opaque);
   texture->SetVisible(visible);
+  PixelBox solid = opaque ? PixelBox{0, 0, width, height} : LargestSolidBox(rgba, width, height, pitchBytes);
+  texture->SetSolid({solid.x0, solid.y0, solid.x1, solid.y1});
   return texture;
 }
 
@@ -494,17 +496,8 @@ bool SdlRenderDevice::OpaqueInterior(const Command& c, PixelBox& out) const {
   y0 = std::max(y0, -kFar);
   x1 = std::min(x1, kFar);
   y1 = std::min(y1, kFar);
+  if (trim_) return GpuInterior(x0, y0, x1, y1, out);
   int w = flushWidth_, h = flushHeight_;
-  if (trim_) {
-    // A GPU fills the pixels whose centres lie inside, edges shared exactly leaving no gap, so
-    // tiles laid edge to edge still meet; a sixteenth of a pixel allows for its rounding.
-    const float kSlack = 1.0f / 16;
-    out = {std::max(static_cast<int>(std::ceil(x0 + kSlack - 0.5f)), 0),
-           std::max(static_cast<int>(std::ceil(y0 + kSlack - 0.5f)), 0),
-           std::min(static_cast<int>(std::floor(x1 - kSlack - 0.5f)) + 1, w),
-           std::min(static_cast<int>(std::floor(y1 - kSlack - 0.5f)) + 1, h)};
-    return !out.Empty();
-  }
   out = {std::max(static_cast<int>(std::ceil(x0)) + 1, 0), std::max(static_cast<int>(std::ceil(y0)) + 1, 0),
          std::min(static_cast<int>(std::floor(x1)) - 1, w),
          std::min(static_cast<int>(std::floor(y1)) - 1, h)};
@@ -577,15 +570,13 @@ void SdlRenderDevice::MarkHidden() {
       if (hidden_[n]) continue;
     }
     PixelBox inside;
-    if (!underClip && OpaqueInterior(c, inside)) AddOccluder(inside);
+    if (!underClip && (OpaqueInterior(c, inside) || (trim_ && SolidInterior(c, inside)))) AddOccluder(inside);
   }
 }
 
-bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
+bool SdlRenderDevice::QuadMaps(const Command& c, AxisMap& across, AxisMap& down, Uint8& alpha) const {
   if (!c.texture) return false;
   const Texture& t = *c.texture;
-  const Texture::TexelBox& seen = t.Visible();
-  AxisMap across, down;  // texture x and y, in texels
   if (c.kind == CommandKind::Copy) {
     const DrawParams& p = c.params;
     if (p.angleDegrees != 0) return false;
@@ -600,38 +591,48 @@ bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
     const Rect& d = p.destination;
     across = {sx, sx + sw, p.flipX ? d.x + d.width : d.x, p.flipX ? d.x : d.x + d.width};
     down = {sy, sy + sh, p.flipY ? d.y + d.height : d.y, p.flipY ? d.y : d.y + d.height};
-  } else if (c.kind == CommandKind::Geometry) {
-    // A quad along the axes whose u follows x alone and v follows y alone.
-    if (c.vertexCount != 4 || c.indexCount != 6) return false;
-    const int* idx = indices_.data() + c.firstIndex;
-    const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; ++i)
-      if (idx[i] != kQuad[i]) return false;
-    const SDL_Vertex* v = vertices_.data() + c.firstVertex;
-    int low = 0, high = 0;  // the corners nearest the top left and the bottom right
-    for (int i = 1; i < 4; ++i) {
-      if (v[i].position.x + v[i].position.y < v[low].position.x + v[low].position.y) low = i;
-      if (v[i].position.x + v[i].position.y > v[high].position.x + v[high].position.y) high = i;
-    }
-    const SDL_Vertex &a = v[low], &b = v[high];
-    if (!(a.position.x < b.position.x && a.position.y < b.position.y)) return false;
-    for (int i = 0; i < 4; ++i) {
-      const SDL_Vertex& q = v[i];
-      bool left = q.position.x == a.position.x, top = q.position.y == a.position.y;
-      if (!left && q.position.x != b.position.x) return false;
-      if (!top && q.position.y != b.position.y) return false;
-      if (q.tex_coord.x != (left ? a : b).tex_coord.x || q.tex_coord.y != (top ? a : b).tex_coord.y)
-        return false;
-    }
-    float w = static_cast<float>(t.Width()), h = static_cast<float>(t.Height());
-    float ua = a.tex_coord.x * w, ub = b.tex_coord.x * w, va = a.tex_coord.y * h, vb = b.tex_coord.y * h;
-    across =
-        ua <= ub ? AxisMap{ua, ub, a.position.x, b.position.x} : AxisMap{ub, ua, b.position.x, a.position.x};
-    down =
-        va <= vb ? AxisMap{va, vb, a.position.y, b.position.y} : AxisMap{vb, va, b.position.y, a.position.y};
-  } else {
-    return false;
+    alpha = ToByte(p.color.a);
+    return true;
   }
+  if (c.kind != CommandKind::Geometry) return false;
+  // A quad along the axes whose u follows x alone and v follows y alone.
+  if (c.vertexCount != 4 || c.indexCount != 6) return false;
+  const int* idx = indices_.data() + c.firstIndex;
+  const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; ++i)
+    if (idx[i] != kQuad[i]) return false;
+  const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+  int low = 0, high = 0;  // the corners nearest the top left and the bottom right
+  for (int i = 1; i < 4; ++i) {
+    if (v[i].position.x + v[i].position.y < v[low].position.x + v[low].position.y) low = i;
+    if (v[i].position.x + v[i].position.y > v[high].position.x + v[high].position.y) high = i;
+  }
+  const SDL_Vertex &a = v[low], &b = v[high];
+  if (!(a.position.x < b.position.x && a.position.y < b.position.y)) return false;
+  alpha = 255;
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Vertex& q = v[i];
+    bool left = q.position.x == a.position.x, top = q.position.y == a.position.y;
+    if (!left && q.position.x != b.position.x) return false;
+    if (!top && q.position.y != b.position.y) return false;
+    if (q.tex_coord.x != (left ? a : b).tex_coord.x || q.tex_coord.y != (top ? a : b).tex_coord.y)
+      return false;
+    alpha = std::min(alpha, q.color.a);
+  }
+  float w = static_cast<float>(t.Width()), h = static_cast<float>(t.Height());
+  float ua = a.tex_coord.x * w, ub = b.tex_coord.x * w, va = a.tex_coord.y * h, vb = b.tex_coord.y * h;
+  across =
+      ua <= ub ? AxisMap{ua, ub, a.position.x, b.position.x} : AxisMap{ub, ua, b.position.x, a.position.x};
+  down = va <= vb ? AxisMap{va, vb, a.position.y, b.position.y} : AxisMap{vb, va, b.position.y, a.position.y};
+  return true;
+}
+
+bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
+  AxisMap across, down;  // texture x and y, in texels
+  Uint8 alpha = 0;
+  if (!QuadMaps(c, across, down, alpha)) return false;
+  const Texture& t = *c.texture;
+  const Texture::TexelBox& seen = t.Visible();
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   if (!VisibleSpan(across, seen.x0, seen.x1, t.Width(), x0, x1) ||
       !VisibleSpan(down, seen.y0, seen.y1, t.Height(), y0, y1)) {
@@ -646,6 +647,37 @@ bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
   out = {whole(x0, flushWidth_, false), whole(y0, flushHeight_, false), whole(x1, flushWidth_, true),
          whole(y1, flushHeight_, true)};
   return true;
+}
+
+// Blended at full alpha, texels of alpha 255 replace what is under them, as an opaque copy does.
+bool SdlRenderDevice::SolidInterior(const Command& c, PixelBox& out) const {
+  AxisMap across, down;
+  Uint8 alpha = 0;
+  if (c.params.blend != BlendMode::Alpha || !QuadMaps(c, across, down, alpha) || alpha != 255) return false;
+  const Texture& t = *c.texture;
+  const Texture::TexelBox& solid = t.Solid();
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!SolidSpan(across, solid.x0, solid.x1, t.Width(), x0, x1) ||
+      !SolidSpan(down, solid.y0, solid.y1, t.Height(), y0, y1))
+    return false;
+  return GpuInterior(x0, y0, x1, y1, out);
+}
+
+bool SdlRenderDevice::GpuInterior(float x0, float y0, float x1, float y1, PixelBox& out) const {
+  if (!(x0 < x1 && y0 < y1)) return false;  // also refuses NaN
+  const float kFar = 1e8f;                  // pixels: beyond this a float no longer counts pixels
+  x0 = std::max(x0, -kFar);
+  y0 = std::max(y0, -kFar);
+  x1 = std::min(x1, kFar);
+  y1 = std::min(y1, kFar);
+  // A GPU fills the pixels whose centres lie inside, edges shared exactly leaving no gap, so
+  // tiles laid edge to edge still meet; a sixteenth of a pixel allows for its rounding.
+  const float kSlack = 1.0f / 16;
+  out = {std::max(static_cast<int>(std::ceil(x0 + kSlack - 0.5f)), 0),
+         std::max(static_cast<int>(std::ceil(y0 + kSlack - 0.5f)), 0),
+         std::min(static_cast<int>(std::floor(x1 - kSlack - 0.5f)) + 1, flushWidth_),
+         std::min(static_cast<int>(std::floor(y1 - kSlack - 0.5f)) + 1, flushHeight_)};
+  return !out.Empty();
 }
 
 /* A GPU shades every pixel a draw covers, whatever it leaves. Two kinds of pixel cannot change:

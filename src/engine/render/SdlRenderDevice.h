@@ -102,6 +102,12 @@ class SdlRenderDevice final : public RenderDevice {
   // GPU devices: the screen box a copy or an axis-aligned quad can change, from its texture's
   // visible texels; false when that does not apply (rotated, untextured, not a rectangle).
   bool TexelReach(const Command& command, PixelBox& out) const;
+  // How a copy or an axis-aligned quad maps its texture's x and y to the screen, and its alpha.
+  bool QuadMaps(const Command& command, AxisMap& across, AxisMap& down, Uint8& alpha) const;
+  // GPU devices: the pixels a blended call overwrites with its texture's solid texels.
+  bool SolidInterior(const Command& command, PixelBox& out) const;
+  // The pixels a GPU surely fills for a rectangle from (x0, y0) to (x1, y1).
+  bool GpuInterior(float x0, float y0, float x1, float y1, PixelBox& out) const;
   // GPU devices: keeps the call at `index` to where it can still show, as scissored pieces, or
   // marks it hidden when nothing of it can.
   void Trim(size_t index, const PixelBox& reach);
