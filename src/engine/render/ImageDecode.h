@@ -63,7 +63,7 @@ class ImageDecodeJob {
 
 // Tunables of decoding ahead.
 struct ImageDecodeTuning {
-  unsigned maxWorkers = 8;  // threads at most, and one fewer than the machine's cores
+  unsigned maxWorkers = 4;  // threads at most, and one fewer than the machine's cores
   // Bytes of decoded pixels that may wait for their first use at once: past it an image is left to
   // be decoded when first drawn, so a level with many images not yet shown keeps its memory.
   size_t aheadBytes = size_t(64) << 20;
