@@ -690,6 +690,7 @@ bool SdlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
 }
 
 bool SdlRenderDevice::SavePng(const std::string& path) {
+  if (surface_) return SaveSurfacePng(path);
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!ReadPixels(rgba, w, h)) return false;
@@ -701,6 +702,31 @@ bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> r
   // Screenshots are opaque, whatever the last draw left in the alpha channel: written as RGB.
   std::string error;
   bool ok = WriteOpaquePng(path, rgba.data(), w, h, error);
+  if (!ok) Log::Error("cannot write the image " + path + ": " + error);
+  return ok;
+}
+
+// Off screen the surface is written straight from its own memory: no copy of the frame is made.
+bool SdlRenderDevice::SaveSurfacePng(const std::string& path) {
+  Flush();
+  const SDL_PixelFormat* f = surface_->format;
+  // Where a channel's byte lies in a 32-bit pixel stored in memory, or -1 if it is not a whole byte.
+  auto byteOf = [](Uint32 mask, Uint8 shift) {
+    if (mask != (Uint32{0xFF} << shift) || shift % 8 != 0) return -1;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+  };
+  PixelLayout layout{byteOf(f->Rmask, f->Rshift), byteOf(f->Gmask, f->Gshift), byteOf(f->Bmask, f->Bshift)};
+  if (f->BytesPerPixel != 4 || layout.red < 0 || layout.green < 0 || layout.blue < 0) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) return false;
+    return SavePixels(path, std::move(rgba), w, h);
+  }
+  if (SDL_LockSurface(surface_) != 0) return false;
+  std::string error;
+  bool ok = WriteOpaquePng(path, static_cast<const uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                           static_cast<size_t>(surface_->pitch), layout, error);
+  SDL_UnlockSurface(surface_);
   if (!ok) Log::Error("cannot write the image " + path + ": " + error);
   return ok;
 }

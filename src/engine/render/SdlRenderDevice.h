@@ -76,6 +76,7 @@ class SdlRenderDevice final : public RenderDevice {
 
  private:
   SdlRenderDevice() = default;
+  bool SaveSurfacePng(const std::string& path);
   struct Overlay {
     int id;
     int priority;
