@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlatformEvent.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/SceneReadAhead.h"
+#include "engine/text/Fonts.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/References.h"
@@ -57,6 +61,8 @@ void UseScratchData() {
 
 std::unique_ptr<vw::Engine> StartHeadless() {
   UseScratchData();
+  // Headless, as in the runner, nothing is decoded ahead (a window benchmark may have run before).
+  vw::ImageDecodePool::Get().SetEnabled(false);
   vw::EngineConfig config;
   config.headless = true;
   auto engine = std::make_unique<vw::Engine>(config);
@@ -65,9 +71,11 @@ std::unique_ptr<vw::Engine> StartHeadless() {
   return engine;
 }
 
-// An engine with a window, drawing every frame, as a player runs the game.
-std::unique_ptr<vw::Engine> StartWindowed() {
+// An engine with a window, drawing every frame, as a player runs the game: images decoded on the
+// worker threads as the runner has them, or all on the main thread (`decodeAhead` false, as before).
+std::unique_ptr<vw::Engine> StartWindowed(bool decodeAhead = true) {
   UseScratchData();
+  vw::ImageDecodePool::Get().SetEnabled(decodeAhead);
   // Without waiting for the screen's refresh: a load is timed, not the display's rate.
   vw::Settings::SetInt("vsync", 0);
   vw::EngineConfig config;
@@ -126,10 +134,15 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLoad)->Apply(EveryLevel)->Unit(benchmark::kMillisecond);
 
-// Loads a level and runs until its first frame is drawn and shown: the load itself happens at the
-// end of the frame that asks for it.
+// Loads a level and runs until its first frame is drawn and shown: the scene read to the first
+// frame. The load itself happens at the end of the frame that asks for it; that frame still
+// belongs to the scene before, so it is not drawn.
 bool OpenLevelDrawn(vw::Engine& engine, int level) {
-  if (!OpenLevel(engine, level)) return false;
+  vw::RenderModule* render = vw::RenderModule::Get();
+  if (render) render->SetDrawing(false);
+  const bool opened = OpenLevel(engine, level);
+  if (render) render->SetDrawing(true);
+  if (!opened) return false;
   engine.RunFrame(kTuning.dt);
   return true;
 }
@@ -150,12 +163,14 @@ void BM_WindowLevelLoad(benchmark::State& state) {
 }
 
 // In a window, a level loaded for the first time since the game started, as from the menu: its
-// images are decoded and uploaded within the load.
+// images are decoded and uploaded within the load. The second argument: 1 decodes them on the
+// worker threads as the game does, 0 on the main thread alone.
 void BM_WindowLevelFirstLoad(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  const bool ahead = state.range(1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto engine = StartWindowed();
+    auto engine = StartWindowed(ahead);
     const bool booted = Boot(*engine);
     state.ResumeTiming();
     if (!booted || !OpenLevelDrawn(*engine, level)) {
@@ -164,6 +179,34 @@ void BM_WindowLevelFirstLoad(benchmark::State& state) {
     }
     state.PauseTiming();
     engine.reset();
+    // Every load the first since start-up: no image is known from the run before, as in a new game.
+    vw::AssetCache::ClearAll();
+    vw::ImageDecodePool::Get().Shutdown();
+    state.ResumeTiming();
+  }
+}
+
+// In a window, from the engine's start to the first scene's first frame shown, as the runner starts
+// the game: the argument 1 has the first scene read and its images decoded on the worker threads
+// while the drawing device is made, 0 does it all on the main thread. Loading the program and its
+// libraries is not in it (bench/timed-runs.sh times whole launches).
+void BM_WindowStartUp(benchmark::State& state) {
+  const bool ahead = state.range(0) != 0;
+  for (auto _ : state) {
+    UseScratchData();
+    vw::ImageDecodePool::Get().SetEnabled(ahead);
+    vw::ReadSceneAhead("");
+    vw::ImageDecodePool::Get().Post([] { vw::MatchFont(vw::kLatinFontFamily, false, false); });
+    auto engine = StartWindowed(ahead);
+    if (!vw::SceneManager::LoadSceneNow(0)) {
+      state.SkipWithError("the first scene did not load");
+      break;
+    }
+    engine->RunFrame(kTuning.dt);
+    state.PauseTiming();
+    engine.reset();
+    vw::AssetCache::ClearAll();
+    vw::ImageDecodePool::Get().Shutdown();
     state.ResumeTiming();
   }
 }
@@ -171,11 +214,19 @@ void BM_WindowLevelFirstLoad(benchmark::State& state) {
 // Window benchmarks only where a window can open.
 const bool g_windowBenchmarks = [] {
   if (!HasDisplay()) return false;
+  benchmark::RegisterBenchmark("BM_WindowStartUp", BM_WindowStartUp)
+      ->Arg(0)
+      ->Arg(1)
+      ->Iterations(5)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_WindowLevelLoad", BM_WindowLevelLoad)
       ->Apply(EveryLevel)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_WindowLevelFirstLoad", BM_WindowLevelFirstLoad)
-      ->Apply(EveryLevel)
+      ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int level = 0; level < kLevelCount; ++level)
+          for (int ahead : {0, 1}) b->Args({level, ahead});
+      })
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
   return true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -303,6 +304,60 @@ void LevelLikeInterleaved(benchmark::State& state) {
 }  // namespace level
 
 BENCHMARK(level::LevelLikeInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Level 12's heaviest load in miniature: arrows (kinematic triggers that code moves by their
+// transforms, every step) flying through a row of static blocks and past a crate on the floor.
+// Each iteration moves every arrow and steps once.
+namespace arrows {
+
+constexpr int kArrows = 200;
+constexpr int kBlocks = 40;
+constexpr float kStride = -0.16f;  // metres a step: 8 m/s to the left
+constexpr float kSpan = 210.0f;    // metres: an arrow leaving the left end comes back at the right
+
+void MovedTriggers(benchmark::State& state) {
+  using namespace vw;
+  Log::SetEcho(false);
+  auto engine = std::make_unique<Engine>();
+  engine->CreateGameObject("Floor")->AddComponent<BoxCollider2D>()->SetSize({kSpan, 1});
+  for (int b = 0; b < kBlocks; ++b) {
+    GameObject* block = engine->CreateGameObject("Block");
+    block->transform->SetPosition(
+        {static_cast<float>(b) * 5.0f - 100.0f, 1.0f + static_cast<float>(b % 4), 0});
+    block->AddComponent<BoxCollider2D>()->SetSize({2, 2});
+  }
+  GameObject* crate = engine->CreateGameObject("Crate");
+  crate->transform->SetPosition({0, 1, 0});
+  crate->AddComponent<Rigidbody2D>();
+  crate->AddComponent<BoxCollider2D>();
+  GameObject* launcher = engine->CreateGameObject("Launcher");
+  std::vector<Transform*> flying;
+  for (int i = 0; i < kArrows; ++i) {
+    GameObject* arrow = engine->CreateGameObject("Arrow", launcher->transform);
+    arrow->transform->SetPosition(
+        {static_cast<float>(i) * kSpan / kArrows - kSpan / 2, 0.7f + 0.45f * static_cast<float>(i % 9), 0});
+    arrow->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    auto* box = arrow->AddComponent<BoxCollider2D>();
+    box->SetSize({1.4f, 0.2f});
+    box->SetIsTrigger(true);
+    flying.push_back(arrow->transform);
+  }
+  PhysicsModule* physics = engine->GetModule<PhysicsModule>();
+  for (auto _ : state) {
+    for (Transform* t : flying) {
+      Vec3 p = t->Position();
+      p.x += kStride;
+      if (p.x < -kSpan / 2) p.x += kSpan;
+      t->SetPosition(p);
+    }
+    physics->Step();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace arrows
+
+BENCHMARK(arrows::MovedTriggers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Prints the ratio of the two after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {

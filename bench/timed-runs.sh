@@ -7,10 +7,19 @@
 # window runs (for example `Xvfb :92 &` and DISPLAY=:92); LP_NUM_THREADS=2 limits Mesa's llvmpipe to
 # two threads.
 #   bench/timed-runs.sh [RUNS] [LEVEL...]     defaults: 7 runs, levels 0 10 20
+#   bench/timed-runs.sh --startup [RUNS]      only launch to the menu's first picture (default 15
+#                                             runs), quick enough to compare builds (VW_EXE=...)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 exe=${VW_EXE:-$here/build/release/src/app/veilwood}
-runs=${1:-7}
+startup_only=
+if [ "${1:-}" = "--startup" ]; then
+  startup_only=1
+  shift
+  runs=${1:-15}
+else
+  runs=${1:-7}
+fi
 [ $# -gt 0 ] && shift
 levels=${*:-0 10 20}
 data=$(mktemp -d)
@@ -66,6 +75,11 @@ frame_times() {
   sort -n "$data/frames" | awk -v l="$level" '{t[NR]=$1} END {k=int((NR+1)/2); printf "window: level %s frame time: median %.2f ms\n", l, t[k]}'
 }
 
+if [ -n "$startup_only" ]; then
+  [ -n "${DISPLAY:-}" ] || { echo "timed-runs.sh --startup needs a display" >&2; exit 1; }
+  moments "window: launch to" --frames 1
+  exit 0
+fi
 if [ -n "${DISPLAY:-}" ]; then
   moments "window: launch to" --frames 1
   for l in $levels; do moments "window: level $l, launch to" --level "$l" --frames 1; done

@@ -21,7 +21,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/SceneReadAhead.h"
+#include "engine/text/Fonts.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/References.h"
@@ -548,6 +551,14 @@ int RunMain(int argc, char** argv) {
       recorder->Record(frame, events);
     };
   }
+  // In a window, images are decoded on worker threads, and while the drawing device is made the
+  // first scene is read and its images decoded, and the font configuration loaded. Headless runs
+  // stay on the main thread, decoding only when a frame is drawn, as before.
+  if (!o.headless) {
+    ImageDecodePool::Get().SetEnabled(true);
+    ReadSceneAhead(o.scene);
+    ImageDecodePool::Get().Post([] { MatchFont(kLatinFontFamily, false, false); });
+  }
   {
     Engine engine(config);
     // Nobody sees the frames that open a headless level either: drawing them would be most of its load.
@@ -561,6 +572,8 @@ int RunMain(int argc, char** argv) {
       if (status == kExitOk && SceneManager::sceneErrors > 0) status = kExitRejected;
     }
   }
+  ImageDecodePool::Get().Shutdown();
+  ImageDecodePool::Get().SetEnabled(false);
   if (recorder) {
     AppHooks::FrameEvents() = nullptr;
     if (!Files::WriteTextAtomic(o.recordFile, recorder->Script())) {

@@ -623,10 +623,44 @@ std::string SceneManager::ScenePath(const std::string& name) {
   return ContentDir() + "/scenes/" + name + ".json";
 }
 
+namespace {
+struct ReadAheadSlot {
+  std::string path;
+  std::future<std::shared_ptr<Json>> json;
+};
+ReadAheadSlot& ReadAheadScene() {
+  static ReadAheadSlot slot;
+  return slot;
+}
+
+// The scene read ahead for `path`, if there is one and its read worked.
+bool TakeReadAhead(const std::string& path, Json& out) {
+  ReadAheadSlot& slot = ReadAheadScene();
+  if (slot.path.empty() || slot.path != path || !slot.json.valid()) return false;
+  auto json = std::move(slot.json);
+  slot.path.clear();
+  std::shared_ptr<Json> read;
+  try {
+    read = json.get();
+  } catch (const std::future_error&) {
+    return false;  // the reader was stopped before it ran
+  }
+  if (!read) return false;
+  out = std::move(*read);
+  return true;
+}
+}  // namespace
+
+void SceneManager::ReadAhead(const std::string& path, std::future<std::shared_ptr<Json>> json) {
+  ReadAheadSlot& slot = ReadAheadScene();
+  slot.path = path;
+  slot.json = path.empty() ? std::future<std::shared_ptr<Json>>() : std::move(json);
+}
+
 bool SceneManager::LoadSceneFileNow(const std::string& path, const std::string& name, int buildIndex) {
   Json j;
   std::string error;
-  if (!ReadJsonFile(path, j, error)) {
+  if (!TakeReadAhead(path, j) && !ReadJsonFile(path, j, error)) {
     Log::Error("scene rejected: " + error);
     ++sceneErrors;
     return false;

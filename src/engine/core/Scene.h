@@ -13,6 +13,7 @@
 // References are the id of an object in the same file, or {"id": N, "path": "child/path"} for an
 // object inside a prefab instance; component references name the object that holds the component.
 // A prefab file (content/prefabs/NAME.json) is one object at the top level.
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,11 @@ class SceneManager {
   static bool LoadSceneNow(const std::string& name);
   static bool LoadSceneNow(int buildIndex);
   static bool LoadSceneFileNow(const std::string& path, const std::string& name, int buildIndex);
+  // A scene file read and parsed on another thread ahead of its load: the next LoadSceneFileNow of
+  // `path` takes the result instead of reading the file, waiting for it if need be. A read that
+  // failed (a null result, or a promise dropped) leaves the load to read the file itself, so its
+  // errors read as ever. An empty path forgets what was read ahead.
+  static void ReadAhead(const std::string& path, std::future<std::shared_ptr<Json>> json);
   static std::string ScenePath(const std::string& name);
   // Extra folders searched for scene files before content/scenes (tests, level designers' drafts);
   // their prefabs/ subfolders are searched for prefabs before content/prefabs.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -134,7 +135,7 @@ void PhysicsModule::OnLateUpdate() {
     // moved it since (a teleport, a restart) is shown as it stands. The pose is read last: most
     // bodies do not interpolate.
     bool follows = rb->interpolation == RigidbodyInterpolation2D::Interpolate && rb->hasStepPoses_ &&
-                   rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled() &&
+                   rb->body_ && rb->body_->GetType() != b2_staticBody && InWorld(rb->body_) &&
                    rb->body_->GetAngle() == rb->stepToAngle_;
     if (follows) {
       Vec3 at = tr->Position();
@@ -248,6 +249,7 @@ void PhysicsModule::RemoveBody(Rigidbody2D* rb) {
     c->body_ = nullptr;
   }
   rb->colliders_.clear();
+  if (rb->offTree_) ForgetOffTree(rb);
   world_->DestroyBody(body);  // joints on it say goodbye and wait for a body again
   rb->body_ = nullptr;
   rb->hasMove_ = false;
@@ -261,7 +263,15 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
   uint64_t v = rb->transform->Version();
   if (v == rb->syncedVersion_) return;
   rb->syncedVersion_ = v;
-  Pose pose = PoseOf(rb->transform);
+  // PoseOf, with the angle taken again only when the rotation's bits changed.
+  Transform* t = rb->transform;
+  Vec3 at = t->Position();
+  Quat q = t->Rotation();
+  if (std::memcmp(&q, &rb->angleFrom_, sizeof q) != 0) {
+    rb->angleFrom_ = q;
+    rb->angleOf_ = q.ZAngle() * Mathf::Deg2Rad;
+  }
+  Pose pose{{at.x, at.y}, rb->angleOf_};
   if (!Finite(pose.p, pose.angle)) {
     if (!rb->badPoseLogged_)
       Log::Error(Where(rb) +
@@ -270,6 +280,10 @@ void PhysicsModule::SyncBody(Rigidbody2D* rb) {
     return;
   }
   rb->badPoseLogged_ = false;
+  rb->posePass_ = syncPass_;
+  rb->poseX_ = pose.p.x;
+  rb->poseY_ = pose.p.y;
+  rb->poseAngle_ = pose.angle;
   b2Body* b = rb->body_;
   if (b->GetPosition().x == pose.p.x && b->GetPosition().y == pose.p.y && b->GetAngle() == pose.angle) return;
   b->SetTransform(pose.p, pose.angle);
@@ -370,7 +384,11 @@ bool SameAffine(const physics_detail::Affine& x, const physics_detail::Affine& y
 
 void PhysicsModule::RebuildCollider(Collider2D* c) {
   if (!c->live_ || !c->body_) return;
-  Pose pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
+  Pose pose;
+  if (c->rb_ && syncingColliders_ && c->rb_->posePass_ == syncPass_)
+    pose = {{c->rb_->poseX_, c->rb_->poseY_}, c->rb_->poseAngle_};
+  else
+    pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
   bool ok = Finite(pose.p, pose.angle);
   const physics_detail::Affine affine = ok ? RelativeAffine(c->transform, pose) : physics_detail::Affine{};
   // The shapes follow from the collider's own values (whose setters clear shapes_) and where it
@@ -453,8 +471,11 @@ void PhysicsModule::SyncTransforms() {
   // Every body and collider was in step with its transform when the clock last read `quietClock_`;
   // while no transform anywhere has moved since, only the layers (plain fields) need a look.
   const bool quiet = quietClock_ != 0 && Transform::Clock() == quietClock_;
-  if (!quiet)
+  if (!quiet) {
+    ++syncPass_;
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+  }
+  syncingColliders_ = !quiet;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     LayerWatch& w = layers_[i];
     if (*w.layer != w.seen) {
@@ -463,6 +484,7 @@ void PhysicsModule::SyncTransforms() {
     }
     if (!quiet) SyncCollider(colliders_[i]);
   }
+  syncingColliders_ = false;
   quietClock_ = Transform::Clock();
   for (size_t i = 0; i < joints_.size(); ++i) {
     Joint2D* j = joints_[i];
@@ -484,7 +506,7 @@ namespace {
 // be solved alone (to no effect) and wake nobody. Asleep it costs nothing, and trigger pairs,
 // found from every contact and box query after the step, stay the same.
 bool RestsUnseen(b2Body* b) {
-  if (b->GetType() != b2_kinematicBody || !b->IsEnabled() || b->GetJointList()) return false;
+  if (b->GetType() != b2_kinematicBody || !PhysicsModule::InWorld(b) || b->GetJointList()) return false;
   const b2Vec2& v = b->GetLinearVelocity();
   if (v.x != 0 || v.y != 0 || b->GetAngularVelocity() != 0) return false;
   for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
@@ -493,12 +515,48 @@ bool RestsUnseen(b2Body* b) {
 }
 }  // namespace
 
+bool PhysicsModule::InWorld(b2Body* b) {
+  if (b->IsEnabled()) return true;
+  auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+  return rb && rb->offTree_;
+}
+
+// Off the tree a body costs a pose write per move instead of a broad-phase re-insertion and pair
+// search. Box2D never paired it with anything but dynamic bodies' sensor contacts, which islands
+// skip, so the step is the same; FindTriggerPairs and the queries look for it themselves.
+void PhysicsModule::LeaveTree(Rigidbody2D* rb) {
+  if (rb->offTree_) return;
+  rb->body_->SetEnabled(false);
+  rb->offTree_ = true;
+  offTree_.push_back(rb);
+}
+
+void PhysicsModule::ReturnToTree(Rigidbody2D* rb) {
+  ForgetOffTree(rb);
+  rb->body_->SetEnabled(true);
+}
+
+void PhysicsModule::ForgetOffTree(Rigidbody2D* rb) {
+  if (!rb->offTree_) return;
+  rb->offTree_ = false;
+  offTree_.erase(std::remove(offTree_.begin(), offTree_.end(), rb), offTree_.end());
+}
+
 void PhysicsModule::Step() {
   SyncTransforms();
+  // A body that is to move by velocity, gained a joint or a solid shape, or changed type goes
+  // back before Box2D steps.
+  for (size_t i = offTree_.size(); i-- > 0;) {
+    Rigidbody2D* rb = offTree_[i];
+    if (rb->hasMove_ || !RestsUnseen(rb->body_)) ReturnToTree(rb);
+  }
   for (Rigidbody2D* rb : bodies_) {
     if (rb->restAfterSync_) {
       rb->restAfterSync_ = false;
-      if (rb->body_ && !rb->hasMove_ && RestsUnseen(rb->body_)) rb->body_->SetAwake(false);
+      if (rb->body_ && !rb->hasMove_ && RestsUnseen(rb->body_)) {
+        rb->body_->SetAwake(false);
+        LeaveTree(rb);
+      }
     }
     if (!rb->hasMove_ || !rb->body_) continue;
     b2Body* b = rb->body_;
@@ -544,7 +602,7 @@ bool PhysicsModule::WriteBack() {
   bool nested = false;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
-    if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    if (!b || b->GetType() == b2_staticBody || !InWorld(b)) continue;
     const b2Vec2& p = b->GetPosition();
     if (p.x == rb->lastX_ && p.y == rb->lastY_ && b->GetAngle() == rb->lastAngle_) continue;
     scratchBodies_.push_back(rb);
@@ -607,7 +665,7 @@ void PhysicsModule::AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, 
   if (a->IsDestroyPending() || b->IsDestroyPending()) return;
   b2Body* ba = fa->GetBody();
   b2Body* bb = fb->GetBody();
-  if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return;
+  if (ba == bb || !InWorld(ba) || !InWorld(bb)) return;
   if (ba->GetType() == b2_staticBody && bb->GetType() == b2_staticBody) return;
   if (!LayersCollide(a->gameObject->layer, b->gameObject->layer)) return;
   uint64_t idA = a->InstanceId(), idB = b->InstanceId();
@@ -704,6 +762,38 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
       }
     }
   }
+  // Bodies off the tree: their boxes (made once) query the broad phase straight, each proxy met
+  // proposing its own child (a child's shape lies inside its box), and feed the sweep.
+  struct NearOffTree {
+    PhysicsModule* module;
+    const b2BroadPhase* broadPhase;
+    b2Fixture* fixture;
+    int32 child;
+    bool QueryCallback(int32 proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      if (proxy->fixture->GetBody() != fixture->GetBody())
+        module->AddTriggerCandidate(fixture, child, proxy->fixture, proxy->childIndex);
+      return true;
+    }
+  };
+  NearOffTree near{this, &world_->GetContactManager().m_broadPhase, nullptr, 0};
+  std::vector<OffTreeBox>& boxes = scratchOffTree_;
+  boxes.clear();
+  for (Rigidbody2D* rb : offTree_) {
+    b2Body* body = rb->body_;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+        OffTreeBox b;
+        f->GetShape()->ComputeAABB(&b.box, body->GetTransform(), i);
+        b.fixture = f;
+        b.child = i;
+        boxes.push_back(b);
+        near.fixture = f;
+        near.child = i;
+        near.broadPhase->Query(&near, b.box);
+      }
+  }
+  AddOffTreeCandidates();
   for (b2Joint* j = world_->GetJointList(); j; j = j->GetNext()) {
     if (j->GetCollideConnected()) continue;
     for (b2Fixture* fa = j->GetBodyA()->GetFixtureList(); fa; fa = fa->GetNext())
@@ -735,6 +825,26 @@ void PhysicsModule::FindTriggerPairs(std::vector<TriggerPair>& out) {
       break;
     }
     i = end;
+  }
+}
+
+// Off-tree fixtures against each other: a sweep along x over their exact boxes, widened by the
+// gap Box2D's overlap test still counts as touching, so that every pair the exact test would pass
+// is proposed (the tree's fattened boxes gave a superset of the same).
+void PhysicsModule::AddOffTreeCandidates() {
+  std::vector<OffTreeBox>& boxes = scratchOffTree_;
+  if (boxes.size() < 2) return;
+  std::sort(boxes.begin(), boxes.end(),
+            [](const OffTreeBox& x, const OffTreeBox& y) { return x.box.lowerBound.x < y.box.lowerBound.x; });
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const b2AABB& a = boxes[i].box;
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const b2AABB& b = boxes[j].box;
+      if (b.lowerBound.x - a.upperBound.x > kSurelyApart) break;
+      if (b.lowerBound.y - a.upperBound.y > kSurelyApart || a.lowerBound.y - b.upperBound.y > kSurelyApart)
+        continue;
+      AddTriggerCandidate(boxes[i].fixture, boxes[i].child, boxes[j].fixture, boxes[j].child);
+    }
   }
 }
 

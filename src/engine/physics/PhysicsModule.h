@@ -65,6 +65,18 @@ class PhysicsModule : public EngineModule {
   void RemoveJoint(Joint2D* j);
   void DestroyJoint(Joint2D* j);
   void TryCreateJoint(Joint2D* j);
+  // Bodies kept out of Box2D's broad phase (see Rigidbody2D::offTree_): queries test them here.
+  template <class F>
+  void ForEachOffTreeFixture(F&& f) const {
+    for (const Rigidbody2D* rb : offTree_)
+      for (b2Fixture* fixture = rb->body_->GetFixtureList(); fixture; fixture = fixture->GetNext())
+        f(fixture);
+  }
+  // Drops the body from that list without touching its Box2D body, which the caller then enables
+  // or disables itself.
+  void ForgetOffTree(Rigidbody2D* rb);
+  // Whether Box2D's body takes part in the world: enabled, or disabled only to stay off the tree.
+  static bool InWorld(b2Body* b);
   // Sends Exit for every pair of the collider at once (it is going away or leaves simulation).
   void ExitAllPairs(Collider2D* c);
   static std::string Where(const Component* c);  // "Type on Path"
@@ -95,6 +107,11 @@ class PhysicsModule : public EngineModule {
   using Key = std::pair<uint64_t, uint64_t>;
 
   void ResolveOwner(Collider2D* c);
+  void LeaveTree(Rigidbody2D* rb);
+  void ReturnToTree(Rigidbody2D* rb);
+  // Candidates between the fixtures of off-tree bodies (their boxes in scratchOffTree_), which no
+  // tree query can see.
+  void AddOffTreeCandidates();
   void SyncBody(Rigidbody2D* rb);
   void SyncCollider(Collider2D* c);
   // Poses to transforms; false when a moved transform has children (they need a sync).
@@ -117,6 +134,7 @@ class PhysicsModule : public EngineModule {
   b2Body* ground_ = nullptr;
   uint32_t matrix_[32];
   std::vector<Rigidbody2D*> bodies_;
+  std::vector<Rigidbody2D*> offTree_;
   std::vector<Collider2D*> colliders_;
   // The layer each collider's fixtures were filtered with, beside colliders_ in the same order:
   // layers are plain fields, so every step compares them.
@@ -144,6 +162,12 @@ class PhysicsModule : public EngineModule {
   std::vector<TriggerCandidate> scratchCandidates_;
   std::vector<TriggerPair> scratchCurrent_;
   std::vector<std::pair<b2Fixture*, int32>> scratchNear_;
+  struct OffTreeBox {
+    b2AABB box;
+    b2Fixture* fixture = nullptr;
+    int32 child = 0;
+  };
+  std::vector<OffTreeBox> scratchOffTree_;
   std::vector<TriggerPair> scratchExits_;
   std::vector<Key> scratchKeys_;
   std::vector<Key> scratchChanges_;
@@ -157,6 +181,10 @@ class PhysicsModule : public EngineModule {
   class RecipientList;
   bool stepping_ = false;
   uint64_t quietClock_ = 0;  // Transform::Clock() when all was last in step; 0: not known
+  // Counts SyncTransforms passes that look at transforms; nonzero while colliders are synced in
+  // one, when no transform can move between a body's sync and its colliders'.
+  uint64_t syncPass_ = 0;
+  bool syncingColliders_ = false;
 };
 
 }  // namespace vw

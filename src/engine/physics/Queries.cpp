@@ -51,6 +51,7 @@ void OverlapInto(const b2Shape& shape, const b2Transform& xf, int layerMask, std
   b2AABB box;
   shape.ComputeAABB(&box, xf, 0);
   m->World().QueryAABB(&q, box);
+  m->ForEachOffTreeFixture([&](b2Fixture* f) { q.ReportFixture(f); });
   std::sort(out.begin(), out.end(),
             [](Collider2D* a, Collider2D* b) { return a->InstanceId() < b->InstanceId(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -127,6 +128,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
   box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
   m->World().QueryAABB(&q, box);
+  m->ForEachOffTreeFixture([&](b2Fixture* f) { q.ReportFixture(f); });
   std::sort(out.begin(), out.end(),
             [](Collider2D* a, Collider2D* b) { return a->InstanceId() < b->InstanceId(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -179,6 +181,19 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int
   b2Vec2 p1{origin.x, origin.y};
   b2Vec2 p2 = p1 + length * b2Vec2(dir.x, dir.y);
   m->World().RayCast(&q, p1, p2);
+  // The same hits Box2D's ray would report, the point worked out as it does.
+  m->ForEachOffTreeFixture([&](b2Fixture* f) {
+    b2RayCastInput in;
+    in.p1 = p1;
+    in.p2 = p2;
+    in.maxFraction = 1;
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+      b2RayCastOutput out;
+      if (!f->RayCast(&out, in, i)) continue;
+      b2Vec2 point = (1.0f - out.fraction) * p1 + out.fraction * p2;
+      q.ReportFixture(f, point, out.normal, out.fraction);
+    }
+  });
   if (!q.best) return hit;
   hit.collider = q.best;
   hit.point = {q.point.x, q.point.y};

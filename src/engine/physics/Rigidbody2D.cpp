@@ -158,6 +158,7 @@ void Rigidbody2D::SetSimulated(bool simulated) {
     std::vector<Collider2D*> list = colliders_;
     for (Collider2D* c : list) m->ExitAllPairs(c);
   }
+  if (m && body_) m->ForgetOffTree(this);
   if (body_) body_->SetEnabled(simulated);
 }
 

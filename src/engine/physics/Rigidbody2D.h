@@ -95,10 +95,22 @@ class Rigidbody2D : public Component {
   bool hasMove_ = false;
   // Moved by its transform since the last step: a kinematic body may go back to sleep before it.
   bool restAfterSync_ = false;
+  // Resting kinematic sensor body moved only by its transform: its Box2D body is disabled so that
+  // no move re-inserts it in the broad phase, and the module finds its trigger pairs and query hits
+  // itself. Simulated all the same.
+  bool offTree_ = false;
   Vec2 moveTarget_;
   Vec2 savedVelocity_;
   bool badPoseLogged_ = false;
   float lastX_ = 0, lastY_ = 0, lastAngle_ = 0;
+  // The pose (radians) SyncBody read from the transform in sync pass `posePass_`, so that the
+  // colliders synced in the same pass need not read it again.
+  uint64_t posePass_ = 0;
+  float poseX_ = 0, poseY_ = 0, poseAngle_ = 0;
+  // The world rotation the body's angle was last worked out from, and that angle (radians): most
+  // moves leave the rotation alone, and the same bits give the same angle.
+  Quat angleFrom_{0, 0, 0, 0};
+  float angleOf_ = 0;
   // The poses before and after the latest step (radians), for drawing between them.
   bool hasStepPoses_ = false;
   Vec2 stepFrom_, stepTo_;

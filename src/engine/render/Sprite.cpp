@@ -1,9 +1,5 @@
 #include "engine/render/Sprite.h"
 
-#include <SDL_image.h>
-#include <png.h>
-
-#include <cstring>
 #include <map>
 
 #include "engine/core/Files.h"
@@ -11,107 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ImageDecode.h"
 
 namespace vw {
-
-namespace {
-// Whether a PNG carries a chunk that could make libpng's simple reader change its values (gamma,
-// chromaticities, an ICC profile, significant bits, a transparent colour): those come before the
-// first image data chunk. An sRGB chunk alone changes nothing, as sRGB is what it reads to.
-bool HasColourChunks(const std::string& bytes) {
-  static const char* const kColourChunks[] = {"gAMA", "cHRM", "iCCP", "sBIT", "tRNS"};
-  for (size_t pos = 8; pos + 8 <= bytes.size();) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + pos);
-    const uint32_t length = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    const char* type = bytes.data() + pos + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) return false;
-    for (const char* c : kColourChunks)
-      if (std::memcmp(type, c, 4) == 0) return true;
-    if (length > bytes.size() - pos - 8) return true;  // let the careful path report it
-    pos += 12 + size_t(length);
-  }
-  return true;
-}
-
-// A PNG with no colour-space chunks decodes straight into the RGBA rows, without SDL's surface and
-// conversion copies. A PNG that names its gamma or colour space goes through SDL_image, which keeps
-// the stored values as they are, where libpng's simple reader would convert them.
-bool DecodePlainPng(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  const bool plain = (image.flags & PNG_IMAGE_FLAG_COLORSPACE_NOT_sRGB) == 0 && !HasColourChunks(bytes);
-  // Sixteen-bit samples are linear to the simple reader, which would convert them.
-  const bool linear = (image.format & PNG_FORMAT_FLAG_LINEAR) != 0;
-  if (!plain || linear || image.width == 0 || image.height == 0) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  rgba = std::move(pixels);
-  return true;
-}
-
-// Decodes an image file to straight RGBA rows without padding.
-bool DecodeImage(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba,
-                 std::string& error) {
-  std::string bytes, why;
-  if (!Files::ReadText(file, bytes, FileLimits::kMediaBytes, &why)) {
-    error = "the image " + file + " " + why;
-    return false;
-  }
-  if (DecodePlainPng(bytes, width, height, rgba)) return true;
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-  if (!loaded) {
-    error = "cannot read the image " + file + ": " + IMG_GetError();
-    return false;
-  }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) {
-    error = "cannot convert the image " + file + ": " + SDL_GetError();
-    return false;
-  }
-  width = s->w;
-  height = s->h;
-  rgba.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                static_cast<size_t>(s->w) * 4, rgba.data() + static_cast<size_t>(y) * s->w * 4);
-  SDL_FreeSurface(s);
-  return true;
-}
-
-// The size of a PNG from its header, without decoding it; false for anything else.
-bool PngSize(const std::string& file, int& width, int& height) {
-  uint8_t head[24];
-  if (!Files::IsReadableRegularFile(file, FileLimits::kMediaBytes)) return false;
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) return false;
-  size_t got = SDL_RWread(rw, head, 1, sizeof head);
-  SDL_RWclose(rw);
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (got != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-    return false;
-  auto be32 = [&](int at) {
-    return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
-           head[at + 3];
-  };
-  const uint32_t w = be32(16), h = be32(20);
-  if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
-}  // namespace
 
 SpriteImage::SpriteImage(std::string file, int width, int height, std::vector<uint8_t> rgba)
     : file_(std::move(file)), width_(width), height_(height), rgba_(std::move(rgba)) {}
@@ -124,7 +22,11 @@ const std::vector<uint8_t>& SpriteImage::Pixels() const {
     decoded_ = true;
     int w = 0, h = 0;
     std::string error;
-    if (!DecodeImage(file_, w, h, rgba_, error) || w != width_ || h != height_) {
+    bool ok = false;
+    // Pixels decoded ahead are the same bytes; a file the workers left is decoded here as ever.
+    if (auto job = std::move(pending_)) ok = job->Take(w, h, rgba_);
+    if (!ok) ok = DecodeImageFile(file_, w, h, rgba_, error);
+    if (!ok || w != width_ || h != height_) {
       if (error.empty()) error = "the image " + file_ + " changed its size";
       Log::Error(error);
       rgba_.clear();
@@ -149,6 +51,10 @@ const Texture* SpriteImage::GetTexture() {
   return texture_.get();
 }
 
+void SpriteImage::DecodeAhead() {
+  if (fromFile_ && !decoded_ && !pending_) pending_ = ImageDecodePool::Get().Start(file_, width_, height_);
+}
+
 Color SpriteImage::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
   const std::vector<uint8_t>& px = Pixels();
@@ -169,7 +75,10 @@ float SheetNumber(const Json& j) {
 std::map<std::string, std::weak_ptr<SpriteImage>>& Images() {
   static std::map<std::string, std::weak_ptr<SpriteImage>> images;
   static const bool cleared = [] {
-    AssetCache::OnClearAll([] { Images().clear(); });
+    AssetCache::OnClearAll([] {
+      Images().clear();
+      ImageDecodePool::Get().ForgetPrefetched();
+    });
     return true;
   }();
   (void)cleared;
@@ -181,11 +90,12 @@ std::shared_ptr<SpriteImage> LoadImage(const std::string& file, std::string& err
   if (auto live = images[file].lock()) return live;
   std::shared_ptr<SpriteImage> image;
   int w = 0, h = 0;
-  if (PngSize(file, w, h)) {
+  if (PngFileSize(file, w, h)) {
     image = std::make_shared<SpriteImage>(file, w, h);
+    image->DecodeAhead();
   } else {
     std::vector<uint8_t> rgba;
-    if (!DecodeImage(file, w, h, rgba, error)) return nullptr;
+    if (!DecodeImageFile(file, w, h, rgba, error)) return nullptr;
     image = std::make_shared<SpriteImage>(file, w, h, std::move(rgba));
   }
   images[file] = image;
@@ -307,6 +217,19 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
   if (!s->image) return nullptr;
   s->rect = {0, 0, static_cast<float>(s->image->Width()), static_cast<float>(s->image->Height())};
   return s;
+}
+
+std::string Sprite::ImageFileOf(const std::string& path) {
+  std::string base = path.substr(0, path.find('#'));
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  if (base.empty()) return {};
+  std::string sheetFile, error;
+  Json sheet;
+  if (ReadSheet(base, sheetFile, sheet, error)) {
+    if (!error.empty()) return {};
+    return Directory(sheetFile) + sheet["image"].get<std::string>();
+  }
+  return ResolveContentPath(base + ".png");
 }
 
 std::vector<std::string> Sprite::FrameNames(const std::string& sheetPath, std::string& error) {

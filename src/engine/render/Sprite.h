@@ -14,6 +14,8 @@
 
 namespace vw {
 
+class ImageDecodeJob;
+
 // The pixels of one image, shared by every sprite cut from it. The texture is made when first
 // drawn, and made again for a new renderer (each engine has its own). An image read from a file
 // knows its size from the file's header and decodes its pixels only when they are first needed,
@@ -29,6 +31,9 @@ class SpriteImage {
   const std::vector<uint8_t>& Pixels() const;
   // Null without a render device.
   const Texture* GetTexture();
+  // Has a worker decode the pixels now (when the decode pool is on), so the first draw finds them
+  // ready; nothing changes but when they are decoded.
+  void DecodeAhead();
   // Straight RGBA at a pixel (y down); clear outside the image.
   Color PixelAt(int x, int y) const;
 
@@ -39,6 +44,7 @@ class SpriteImage {
   bool fromFile_ = false;
   mutable bool decoded_ = true;
   mutable std::vector<uint8_t> rgba_;
+  mutable std::shared_ptr<ImageDecodeJob> pending_;  // pixels being decoded ahead
   TexturePtr texture_;
 };
 
@@ -61,6 +67,9 @@ class Sprite {
                                        Vec2 pivot = {0.5f, 0.5f});
   // Loads by path as described above; null with a reason on error.
   static std::shared_ptr<Sprite> Load(const std::string& path, std::string& error);
+  // The image file that Load would read for a sprite path, or empty when it names none (no errors:
+  // Load reports those). Touches no shared state, so a worker thread may ask.
+  static std::string ImageFileOf(const std::string& path);
   // The frame names of a sheet, in file order ("sprites/girl" gives "idle0", "walk0", ...).
   static std::vector<std::string> FrameNames(const std::string& sheetPath, std::string& error);
 };

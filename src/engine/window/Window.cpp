@@ -8,8 +8,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/StartupReport.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/RenderModule.h"
 
 namespace vw {
@@ -137,7 +139,12 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     if (o.scriptedEvents) o.scriptedEvents(frame, events);
     if (auto& observe = AppHooks::FrameEvents()) observe(frame, events);
     engine.RunFrame(fixedStep ? o.dt : realDt, events);
-    if (frame == 1) ReportStartupMoment("first-frame");
+    if (frame == 1) {
+      ReportStartupMoment("first-frame");
+      // What was read ahead for the first scene and not used by now is not going to be.
+      ImageDecodePool::Get().ForgetPrefetched();
+      SceneManager::ReadAhead({}, {});
+    }
     times.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency);
     if (o.afterFrame && !o.afterFrame(frame)) return 3;  // an output of the run could not be written
     for (auto& [at, file] : o.screenshots)

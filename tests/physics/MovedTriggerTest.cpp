@@ -1,0 +1,119 @@
+// Kinematic triggers that code moves by their transforms (arrows, say): the module keeps them out of
+// Box2D's broad phase and finds their pairs and query hits itself, so these check that every pair
+// still comes and goes on its step, in the order of a step's deliveries, and that queries see them.
+#include <map>
+
+#include "PhysicsFixture.h"
+
+namespace vw::test {
+
+namespace {
+
+// Steps a transform-moved trigger travels: 0.3 along x per step.
+constexpr float kStride = 0.3f;
+
+}  // namespace
+
+class MovedTriggerTest : public PhysicsTest {
+ protected:
+  GameObject* Mover(const std::string& name, Vec2 at) {
+    GameObject* go = Make(name, at);
+    Body(go, RigidbodyType2D::Kinematic);
+    Box(go, {1.4f, 0.2f}, true);
+    return go;
+  }
+  static void Shift(GameObject* go, float dx) {
+    Vec3 p = go->transform->Position();
+    go->transform->SetPosition({p.x + dx, p.y, 0});
+  }
+};
+
+// Two movers head at each other across a static wall and a dynamic crate; each pair's enter and
+// exit fall on the steps where the boxes (1.4 x 0.2 against 1 x 1, and against each other) begin
+// and stop overlapping, and a step delivers its exits before its enters.
+TEST_F(MovedTriggerTest, PairsComeAndGoOnTheStepsTheBoxesMeetAndPart) {
+  Box(Make("Wall", {-2.9f, 0.5f}), {1, 1});
+  GameObject* crate = Make("Crate", {2, 0.5f});
+  Body(crate, RigidbodyType2D::Dynamic, 0);
+  Box(crate, {1, 1});
+  GameObject* mover = Mover("Mover", {-6, 0.5f});
+  GameObject* counter = Mover("Counter", {6, 0.5f});
+  PhysicsRecorder* recorders[] = {Record(mover), Record(counter), Record(crate)};
+  // "who: call" -> the step it first came on.
+  std::map<std::string, int> first;
+  std::vector<std::string> moverAt23;
+  for (int step = 1; step <= 40; ++step) {
+    size_t before[3];
+    for (int i = 0; i < 3; ++i) before[i] = recorders[i]->calls.size();
+    Shift(mover, kStride);
+    Shift(counter, -kStride);
+    Steps(1);
+    for (int i = 0; i < 3; ++i) {
+      const auto& calls = recorders[i]->calls;
+      for (size_t k = before[i]; k < calls.size(); ++k)
+        first.emplace(recorders[i]->gameObject->name + ": " + calls[k], step);
+    }
+    if (step == 23) moverAt23.assign(recorders[0]->calls.begin() + before[0], recorders[0]->calls.end());
+  }
+  const std::map<std::string, int> expected = {
+      {"Mover: enter Wall", 7},     {"Mover: exit Wall", 15},    {"Mover: enter Counter", 18},
+      {"Mover: exit Counter", 23},  {"Mover: enter Crate", 23},  {"Mover: exit Crate", 31},
+      {"Counter: enter Crate", 10}, {"Counter: exit Crate", 18}, {"Counter: enter Mover", 18},
+      {"Counter: exit Mover", 23},  {"Counter: enter Wall", 26}, {"Counter: exit Wall", 34},
+      {"Crate: enter Counter", 10}, {"Crate: exit Counter", 18}, {"Crate: enter Mover", 23},
+      {"Crate: exit Mover", 31}};
+  for (const auto& [call, step] : expected) {
+    auto it = first.find(call);
+    ASSERT_NE(it, first.end()) << call;
+    EXPECT_EQ(it->second, step) << call;
+  }
+  EXPECT_EQ(recorders[0]->Count("stay Crate"), 31 - 23);
+  EXPECT_EQ(recorders[1]->Count("stay Mover"), 23 - 18);
+  EXPECT_EQ(moverAt23, (std::vector<std::string>{"exit Counter", "enter Crate", "stay Crate"}));
+  EXPECT_TRUE(errors.empty());
+}
+
+// Point, shape and ray queries find a resting mover, and one that leaves the simulation and comes
+// back leaves its pairs and meets them again.
+TEST_F(MovedTriggerTest, QueriesAndSimulationSwitchSeeARestingMover) {
+  GameObject* crate = Make("Crate", {0, 0});
+  Body(crate, RigidbodyType2D::Dynamic, 0);
+  Box(crate, {1, 1});
+  GameObject* mover = Mover("Mover", {-0.3f, 3});
+  auto* r = Record(crate);
+  Shift(mover, kStride);
+  Steps(2);
+  ASSERT_FALSE(mover->GetComponent<Rigidbody2D>()->IsAwake());
+  auto* box = mover->GetComponent<BoxCollider2D>();
+  EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 3}), box);
+  auto around = Physics2D::OverlapCircleAll({0, 2.5f}, 0.45f);
+  EXPECT_EQ(around, std::vector<Collider2D*>{box});
+  RaycastHit2D hit = Physics2D::Raycast({0, 10}, {0, -1}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider, box);
+  EXPECT_NEAR(hit.point.y, 3.1f, 1e-4f);
+  EXPECT_NEAR(hit.distance, 6.9f, 1e-4f);
+  hit = Physics2D::Raycast({0, 2.5f}, {0, -1}, 20);  // starts between them: the crate
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider->gameObject, crate);
+
+  mover->transform->SetPosition({0, 0.2f, 0});
+  Steps(1);
+  EXPECT_EQ(r->Count("enter Mover"), 1);
+  auto* body = mover->GetComponent<Rigidbody2D>();
+  body->SetSimulated(false);
+  EXPECT_EQ(r->Count("exit Mover"), 1);
+  EXPECT_EQ(Physics2D::OverlapPoint({0.6f, 0.2f}), nullptr);
+  Steps(2);
+  EXPECT_EQ(r->Count("enter Mover"), 1);
+  body->SetSimulated(true);
+  Steps(1);
+  EXPECT_EQ(r->Count("enter Mover"), 2);
+  Shift(mover, 0.01f);
+  Steps(1);
+  EXPECT_EQ(Physics2D::OverlapPoint({0.6f, 0.2f}), box);
+  EXPECT_EQ(r->Count("exit Mover"), 1);
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace vw::test
