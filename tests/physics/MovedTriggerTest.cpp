@@ -116,4 +116,40 @@ TEST_F(MovedTriggerTest, QueriesAndSimulationSwitchSeeARestingMover) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A resting mover that is given a velocity, a MovePosition or a solid shape is simulated by Box2D
+// again from the next step: it travels by its velocity or to its target, and meets the crate
+// ahead as a trigger or, solid, shoves it.
+TEST_F(MovedTriggerTest, AMoverThatStopsRestingIsSimulatedAgain) {
+  enum class Change { Velocity, MovePosition, Solid };
+  for (Change change : {Change::Velocity, Change::MovePosition, Change::Solid}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    GameObject* crate = Make("Crate", {2, 0});
+    Body(crate, RigidbodyType2D::Dynamic, 0);
+    Box(crate, {1, 1});
+    GameObject* mover = Mover("Mover", {-0.3f, 0});
+    auto* body = mover->GetComponent<Rigidbody2D>();
+    auto* r = Record(crate);
+    Shift(mover, kStride);
+    Steps(1);
+    ASSERT_FALSE(body->IsAwake());
+    if (change == Change::Solid) mover->GetComponent<BoxCollider2D>()->SetIsTrigger(false);
+    if (change != Change::MovePosition) body->SetVelocity({4, 0});
+    for (int i = 1; i <= 12; ++i) {
+      if (change == Change::MovePosition) body->MovePosition({0.08f * static_cast<float>(i), 0});
+      Steps(1);
+    }
+    if (change == Change::Solid) {
+      EXPECT_EQ(r->Count("hit Mover"), 1);
+      EXPECT_GT(crate->transform->Position().x, 2.0f);
+    } else {
+      EXPECT_NEAR(mover->transform->Position().x, 0.96f, 1e-3f);
+      EXPECT_EQ(r->Count("enter Mover"), 1);
+    }
+    Destroy(crate);
+    Destroy(mover);
+    Steps(1);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace vw::test

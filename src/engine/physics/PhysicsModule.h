@@ -181,8 +181,8 @@ class PhysicsModule : public EngineModule {
   class RecipientList;
   bool stepping_ = false;
   uint64_t quietClock_ = 0;  // Transform::Clock() when all was last in step; 0: not known
-  // Counts SyncTransforms passes that look at transforms; nonzero while colliders are synced in
-  // one, when no transform can move between a body's sync and its colliders'.
+  // Counts the SyncTransforms passes that look at transforms. syncingColliders_ is set while such a
+  // pass syncs the colliders: no transform moves between a body's sync and its colliders'.
   uint64_t syncPass_ = 0;
   bool syncingColliders_ = false;
 };

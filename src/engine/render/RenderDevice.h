@@ -21,7 +21,8 @@ uint64_t LiveRendererGeneration();
 
 class Texture {
  public:
-  Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+  Texture(SDL_Texture* texture, int width, int height)
+      : texture_(texture), width_(width), height_(height), visible_{0, 0, width, height} {}
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -33,6 +34,15 @@ class Texture {
   // Every pixel fully opaque: drawn over the picture at full alpha it may skip blending.
   bool Opaque() const { return opaque_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Texels [x0, x1) x [y0, y1) hold every texel that is not fully transparent (x0 >= x1: none).
+  struct TexelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const TexelBox& Visible() const { return visible_; }
+  void SetVisible(const TexelBox& box) { visible_ = box; }
+  // A rectangle of texels all fully opaque (the largest; x0 >= x1: none).
+  const TexelBox& Solid() const { return solid_; }
+  void SetSolid(const TexelBox& box) { solid_ = box; }
 
  private:
   uint64_t generation_ = detail::LiveRendererGeneration();
@@ -40,6 +50,8 @@ class Texture {
   int width_;
   int height_;
   bool opaque_ = false;
+  TexelBox visible_;
+  TexelBox solid_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

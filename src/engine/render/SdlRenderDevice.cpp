@@ -76,6 +76,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
           SDL_RenderClear(d->renderer_);
           SDL_RenderPresent(d->renderer_);
           ReportStartupMoment("window-shown");
+          d->SetTrimming(true);
         }
       }
     }
@@ -153,15 +154,28 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto texture = std::make_shared<Texture>(t, width, height);
   bool opaque = true;
-  for (int y = 0; y < height && opaque; ++y) {
+  Texture::TexelBox visible{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
     const uint8_t* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
-    for (int x = 0; x < width; ++x)
-      if (row[x * 4 + 3] != 255) {
-        opaque = false;
-        break;
-      }
+    int first = 0, last = width;  // the row's visible texels lie in [first, last)
+    while (first < width && row[first * 4 + 3] == 0) ++first;
+    if (first == width) {
+      opaque = false;
+      continue;
+    }
+    while (row[(last - 1) * 4 + 3] == 0) --last;
+    if (opaque)
+      for (int x = 0; x < width; ++x)
+        if (row[x * 4 + 3] != 255) {
+          opaque = false;
+          break;
+        }
+    visible = {std::min(visible.x0, first), std::min(visible.y0, y), std::max(visible.x1, last), y + 1};
   }
   texture->SetOpaque(opaque);
+  texture->SetVisible(visible);
+  PixelBox solid = opaque ? PixelBox{0, 0, width, height} : LargestSolidBox(rgba, width, height, pitchBytes);
+  texture->SetSolid({solid.x0, solid.y0, solid.x1, solid.y1});
   return texture;
 }
 
@@ -421,7 +435,7 @@ void SdlRenderDevice::Forget(const Texture* texture) {
  * margin: the software renderer rounds a rectangle towards zero, a GPU takes the pixels whose
  * centres fall inside, and either way the touched pixels lie within the first box and the
  * overwritten ones include the second. */
-SdlRenderDevice::PixelBox SdlRenderDevice::Reach(const Command& c) const {
+PixelBox SdlRenderDevice::Reach(const Command& c) const {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   switch (c.kind) {
     case CommandKind::Copy: {
@@ -529,6 +543,7 @@ bool SdlRenderDevice::OpaqueInterior(const Command& c, PixelBox& out) const {
   y0 = std::max(y0, -kFar);
   x1 = std::min(x1, kFar);
   y1 = std::min(y1, kFar);
+  if (trim_) return GpuInterior(x0, y0, x1, y1, out);
   int w = flushWidth_, h = flushHeight_;
   out = {std::max(static_cast<int>(std::ceil(x0)) + 1, 0), std::max(static_cast<int>(std::ceil(y0)) + 1, 0),
          std::min(static_cast<int>(std::floor(x1)) - 1, w),
@@ -571,6 +586,8 @@ void SdlRenderDevice::AddOccluder(PixelBox b) {
  * clip is not tracked), and a clip change or clear is never skipped. */
 void SdlRenderDevice::MarkHidden() {
   hidden_.assign(commands_.size(), 0);
+  trims_.assign(commands_.size(), Pieces{});
+  pieces_.clear();
   occluders_.clear();
   flushWidth_ = Width();
   flushHeight_ = Height();
@@ -595,15 +612,169 @@ void SdlRenderDevice::MarkHidden() {
       ++stats_.hidden;
       continue;
     }
+    if (trim_ && c.kind != CommandKind::Line) {
+      Trim(n, reach);
+      if (hidden_[n]) continue;
+    }
     PixelBox inside;
-    if (!underClip && OpaqueInterior(c, inside)) AddOccluder(inside);
+    if (!underClip && (OpaqueInterior(c, inside) || (trim_ && SolidInterior(c, inside)))) AddOccluder(inside);
   }
+}
+
+bool SdlRenderDevice::QuadMaps(const Command& c, AxisMap& across, AxisMap& down, Uint8& alpha) const {
+  if (!c.texture) return false;
+  const Texture& t = *c.texture;
+  if (c.kind == CommandKind::Copy) {
+    const DrawParams& p = c.params;
+    if (p.angleDegrees != 0) return false;
+    // The source as the copy takes it: whole texels, or the whole texture.
+    float sx = 0, sy = 0, sw = static_cast<float>(t.Width()), sh = static_cast<float>(t.Height());
+    if (p.source.width > 0 && p.source.height > 0) {
+      sx = static_cast<float>(static_cast<int>(p.source.x));
+      sy = static_cast<float>(static_cast<int>(p.source.y));
+      sw = static_cast<float>(static_cast<int>(p.source.width));
+      sh = static_cast<float>(static_cast<int>(p.source.height));
+    }
+    const Rect& d = p.destination;
+    across = {sx, sx + sw, p.flipX ? d.x + d.width : d.x, p.flipX ? d.x : d.x + d.width};
+    down = {sy, sy + sh, p.flipY ? d.y + d.height : d.y, p.flipY ? d.y : d.y + d.height};
+    alpha = ToByte(p.color.a);
+    return true;
+  }
+  if (c.kind != CommandKind::Geometry) return false;
+  // A quad along the axes whose u follows x alone and v follows y alone.
+  if (c.vertexCount != 4 || c.indexCount != 6) return false;
+  const int* idx = indices_.data() + c.firstIndex;
+  const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; ++i)
+    if (idx[i] != kQuad[i]) return false;
+  const SDL_Vertex* v = vertices_.data() + c.firstVertex;
+  int low = 0, high = 0;  // the corners nearest the top left and the bottom right
+  for (int i = 1; i < 4; ++i) {
+    if (v[i].position.x + v[i].position.y < v[low].position.x + v[low].position.y) low = i;
+    if (v[i].position.x + v[i].position.y > v[high].position.x + v[high].position.y) high = i;
+  }
+  const SDL_Vertex &a = v[low], &b = v[high];
+  if (!(a.position.x < b.position.x && a.position.y < b.position.y)) return false;
+  alpha = 255;
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Vertex& q = v[i];
+    bool left = q.position.x == a.position.x, top = q.position.y == a.position.y;
+    if (!left && q.position.x != b.position.x) return false;
+    if (!top && q.position.y != b.position.y) return false;
+    if (q.tex_coord.x != (left ? a : b).tex_coord.x || q.tex_coord.y != (top ? a : b).tex_coord.y)
+      return false;
+    alpha = std::min(alpha, q.color.a);
+  }
+  float w = static_cast<float>(t.Width()), h = static_cast<float>(t.Height());
+  float ua = a.tex_coord.x * w, ub = b.tex_coord.x * w, va = a.tex_coord.y * h, vb = b.tex_coord.y * h;
+  across =
+      ua <= ub ? AxisMap{ua, ub, a.position.x, b.position.x} : AxisMap{ub, ua, b.position.x, a.position.x};
+  down = va <= vb ? AxisMap{va, vb, a.position.y, b.position.y} : AxisMap{vb, va, b.position.y, a.position.y};
+  return true;
+}
+
+bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
+  AxisMap across, down;  // texture x and y, in texels
+  Uint8 alpha = 0;
+  if (!QuadMaps(c, across, down, alpha)) return false;
+  const Texture& t = *c.texture;
+  const Texture::TexelBox& seen = t.Visible();
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!VisibleSpan(across, seen.x0, seen.x1, t.Width(), x0, x1) ||
+      !VisibleSpan(down, seen.y0, seen.y1, t.Height(), y0, y1)) {
+    out = {};
+    return true;
+  }
+  // Cut down to the surface before turning into whole pixels, so that no far value overflows.
+  auto whole = [](float v, int limit, bool up) {
+    v = std::clamp(v, 0.0f, static_cast<float>(limit));
+    return static_cast<int>(up ? std::ceil(v) : std::floor(v));
+  };
+  out = {whole(x0, flushWidth_, false), whole(y0, flushHeight_, false), whole(x1, flushWidth_, true),
+         whole(y1, flushHeight_, true)};
+  return true;
+}
+
+// Blended at full alpha, texels of alpha 255 replace what is under them, as an opaque copy does.
+bool SdlRenderDevice::SolidInterior(const Command& c, PixelBox& out) const {
+  AxisMap across, down;
+  Uint8 alpha = 0;
+  if (c.params.blend != BlendMode::Alpha || !QuadMaps(c, across, down, alpha) || alpha != 255) return false;
+  const Texture& t = *c.texture;
+  const Texture::TexelBox& solid = t.Solid();
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!SolidSpan(across, solid.x0, solid.x1, t.Width(), x0, x1) ||
+      !SolidSpan(down, solid.y0, solid.y1, t.Height(), y0, y1))
+    return false;
+  return GpuInterior(x0, y0, x1, y1, out);
+}
+
+bool SdlRenderDevice::GpuInterior(float x0, float y0, float x1, float y1, PixelBox& out) const {
+  if (!(x0 < x1 && y0 < y1)) return false;  // also refuses NaN
+  const float kFar = 1e8f;                  // pixels: beyond this a float no longer counts pixels
+  x0 = std::max(x0, -kFar);
+  y0 = std::max(y0, -kFar);
+  x1 = std::min(x1, kFar);
+  y1 = std::min(y1, kFar);
+  // A GPU fills the pixels whose centres lie inside, edges shared exactly leaving no gap, so
+  // tiles laid edge to edge still meet; a sixteenth of a pixel allows for its rounding.
+  const float kSlack = 1.0f / 16;
+  out = {std::max(static_cast<int>(std::ceil(x0 + kSlack - 0.5f)), 0),
+         std::max(static_cast<int>(std::ceil(y0 + kSlack - 0.5f)), 0),
+         std::min(static_cast<int>(std::floor(x1 - kSlack - 0.5f)) + 1, flushWidth_),
+         std::min(static_cast<int>(std::floor(y1 - kSlack - 0.5f)) + 1, flushHeight_)};
+  return !out.Empty();
+}
+
+/* A GPU shades every pixel a draw covers, whatever it leaves. Two kinds of pixel cannot change:
+ * those where the texture's sampled texels are all fully transparent (blended, they leave the
+ * pixel as it was; opaque textures have none), and those a later opaque draw overwrites. The call
+ * is then drawn once per piece of what is left, each time scissored to the piece: the pixels
+ * inside a piece come out exactly as from the whole draw, since the geometry is the same. Each
+ * piece costs a draw of its own, so a call is cut only when that saves enough pixels. */
+void SdlRenderDevice::Trim(size_t index, const PixelBox& reach) {
+  const long kMinSaving = 4096;  // pixels saved per draw, to be worth a scissored draw more
+  const size_t kMaxPieces = 16;
+  const Command& c = commands_[index];
+  PixelBox useful = reach, texels;
+  if (TexelReach(c, texels)) useful = useful.Intersect(texels);
+  SubtractBoxes(useful, occluders_.data(), occluders_.size(), kMaxPieces, cut_);
+  if (cut_.empty()) {
+    hidden_[index] = 1;
+    ++stats_.hidden;
+    return;
+  }
+  long kept = 0;
+  for (const PixelBox& p : cut_) kept += p.Area();
+  if (reach.Area() - kept < kMinSaving * static_cast<long>(cut_.size())) return;
+  trims_[index] = {static_cast<uint32_t>(pieces_.size()), static_cast<uint32_t>(cut_.size())};
+  pieces_.insert(pieces_.end(), cut_.begin(), cut_.end());
+  ++stats_.trimmed;
+}
+
+void SdlRenderDevice::ExecutePieces(const Command& c, size_t first, size_t count) {
+  bool clipped = activeClip_.w > 0 && activeClip_.h > 0;
+  PixelBox clip{activeClip_.x, activeClip_.y, activeClip_.x + activeClip_.w, activeClip_.y + activeClip_.h};
+  for (size_t i = first; i < first + count; ++i) {
+    PixelBox p = clipped ? pieces_[i].Intersect(clip) : pieces_[i];
+    if (p.Empty()) continue;  // an empty clip rectangle would turn clipping off
+    SDL_Rect r{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+    Execute(c);
+  }
+  SDL_RenderSetClipRect(renderer_, clipped ? &activeClip_ : nullptr);
 }
 
 void SdlRenderDevice::Flush() {
   MarkHidden();
-  for (size_t i = 0; i < commands_.size(); ++i)
-    if (!hidden_[i]) Execute(commands_[i]);
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    if (hidden_[i]) continue;
+    if (trims_[i].count > 0)
+      ExecutePieces(commands_[i], trims_[i].first, trims_[i].count);
+    else
+      Execute(commands_[i]);
+  }
   commands_.clear();
   vertices_.clear();
   indices_.clear();
@@ -613,6 +784,7 @@ void SdlRenderDevice::Execute(const Command& c) {
   switch (c.kind) {
     case CommandKind::Clear:
       SDL_RenderSetClipRect(renderer_, nullptr);
+      activeClip_ = {};
       SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), 255);
       SDL_RenderClear(renderer_);
       break;
@@ -651,10 +823,12 @@ void SdlRenderDevice::Execute(const Command& c) {
     case CommandKind::Clip:
       if (c.rect.width <= 0 || c.rect.height <= 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        activeClip_ = {};
       } else {
         SDL_Rect r{static_cast<int>(c.rect.x), static_cast<int>(c.rect.y), static_cast<int>(c.rect.width),
                    static_cast<int>(c.rect.height)};
         SDL_RenderSetClipRect(renderer_, &r);
+        activeClip_ = r;
       }
       break;
   }
@@ -679,6 +853,7 @@ void SdlRenderDevice::BeginFrame(Color clear) {
   lastStats_ = stats_;
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
+  activeClip_ = {};
   clipRecorded_ = false;
   Command c;
   c.kind = CommandKind::Clear;

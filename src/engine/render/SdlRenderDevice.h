@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawTrim.h"
 #include "engine/render/RenderDevice.h"
 
 namespace vw {
@@ -61,7 +62,8 @@ class SdlRenderDevice final : public RenderDevice {
   struct FrameStats {
     int recorded = 0;
     int skipped = 0;
-    int hidden = 0;  // skipped since later opaque calls together overwrite all they touch
+    int hidden = 0;   // skipped since later opaque calls together overwrite all they touch
+    int trimmed = 0;  // drawn only where they can still show (GPU devices)
   };
   const FrameStats& LastFrameStats() const { return lastStats_; }
   // A texture about to go: recorded drawing that uses it is drawn first.
@@ -93,17 +95,32 @@ class SdlRenderDevice final : public RenderDevice {
     Color color;                       // Clear, Fill, Line
     int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
   };
-  // Surface pixels [x0, x1) x [y0, y1).
-  struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-    bool Contains(const PixelBox& b) const { return x0 <= b.x0 && y0 <= b.y0 && x1 >= b.x1 && y1 >= b.y1; }
-  };
   void Record(const Command& command, bool coversSurface);
   void MarkHidden();
   PixelBox Reach(const Command& command) const;
   bool OpaqueInterior(const Command& command, PixelBox& out) const;
   void AddOccluder(PixelBox box);
+  // GPU devices: the screen box a copy or an axis-aligned quad can change, from its texture's
+  // visible texels; false when that does not apply (rotated, untextured, not a rectangle).
+  bool TexelReach(const Command& command, PixelBox& out) const;
+  // How a copy or an axis-aligned quad maps its texture's x and y to the screen, and its alpha.
+  bool QuadMaps(const Command& command, AxisMap& across, AxisMap& down, Uint8& alpha) const;
+  // GPU devices: the pixels a blended call overwrites with its texture's solid texels.
+  bool SolidInterior(const Command& command, PixelBox& out) const;
+  // The pixels a GPU surely fills for a rectangle from (x0, y0) to (x1, y1).
+  bool GpuInterior(float x0, float y0, float x1, float y1, PixelBox& out) const;
+  // GPU devices: keeps the call at `index` to where it can still show, as scissored pieces, or
+  // marks it hidden when nothing of it can.
+  void Trim(size_t index, const PixelBox& reach);
+  void ExecutePieces(const Command& command, size_t first, size_t count);
+  struct Pieces {
+    uint32_t first = 0, count = 0;  // in pieces_; none: drawn whole
+  };
+  bool trim_ = false;                     // scissor draws to their visible pieces (GPU devices)
+  std::vector<Pieces> trims_;             // scratch of the flush: per call
+  std::vector<PixelBox> pieces_;          // scratch of the flush: the pieces of every trimmed call
+  std::vector<PixelBox> cut_;             // scratch of Trim
+  SDL_Rect activeClip_{};                 // the clip the renderer has from recorded calls (w 0: none)
   std::vector<uint8_t> hidden_;           // scratch of the flush: per call, drawn over entirely later
   std::vector<PixelBox> occluders_;       // scratch of the flush: what later opaque calls overwrite
   int flushWidth_ = 0, flushHeight_ = 0;  // the surface's size during the flush
@@ -143,6 +160,10 @@ class SdlRenderDevice final : public RenderDevice {
  public:
   // Windowed: keep a copy of each frame before presenting, so ReadPixels sees the last one.
   void SetKeepFrames(bool keep) { keepFrame_ = keep; }
+  // GPU devices scissor each draw to where it can still show: to its texture's visible texels and
+  // outside what later opaque draws overwrite (on by default; the picture is the same either way).
+  void SetTrimming(bool on) { trim_ = on && window_ && !software_; }
+  bool Trimming() const { return trim_; }
 };
 
 }  // namespace vw

@@ -1,0 +1,337 @@
+// A GPU device draws each call only where it can still change pixels: what is left of its box once
+// later opaque draws are taken out, and where its texture has visible texels. The pieces must hold
+// every pixel that can change, and the window's picture must keep its bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/DrawTrim.h"
+#include "engine/render/SdlRenderDevice.h"
+
+namespace {
+
+using vw::AxisMap;
+using vw::PixelBox;
+
+// Checks the pieces against the pixels themselves: inside the box, not overlapping, holding every
+// pixel of the box outside the occluders, and (when `exact`) none inside one.
+void ExpectPiecesOf(const PixelBox& box, const std::vector<PixelBox>& occluders,
+                    const std::vector<PixelBox>& pieces, bool exact) {
+  for (int y = box.y0 - 2; y < box.y1 + 2; ++y)
+    for (int x = box.x0 - 2; x < box.x1 + 2; ++x) {
+      auto in = [&](const PixelBox& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; };
+      int holding = 0;
+      for (const PixelBox& p : pieces) holding += in(p);
+      bool occluded = false;
+      for (const PixelBox& o : occluders) occluded = occluded || in(o);
+      ASSERT_LE(holding, 1) << "pieces overlap at " << x << "," << y;
+      if (!in(box)) {
+        ASSERT_EQ(holding, 0) << "a piece reaches past the box at " << x << "," << y;
+      } else if (!occluded) {
+        ASSERT_EQ(holding, 1) << "a pixel that can show is left out at " << x << "," << y;
+      } else if (exact) {
+        ASSERT_EQ(holding, 0) << "an overwritten pixel is kept at " << x << "," << y;
+      }
+    }
+}
+
+struct SubtractCase {
+  const char* title;
+  PixelBox box;
+  std::vector<PixelBox> occluders;
+  size_t pieces;
+};
+
+TEST(SubtractBoxes, LeavesExactlyWhatTheOccludersDoNotCover) {
+  const SubtractCase cases[] = {
+      {"no occluder", {0, 0, 20, 10}, {}, 1},
+      {"one covering it all", {0, 0, 20, 10}, {{-5, -5, 25, 15}}, 0},
+      {"a hole in the middle", {0, 0, 20, 10}, {{5, 3, 15, 7}}, 4},
+      {"ground over the lower half", {0, 0, 20, 10}, {{-3, 5, 30, 12}}, 1},
+      {"a wall and ground", {0, 0, 20, 10}, {{-3, 5, 30, 12}, {-1, -1, 4, 11}}, 1},
+      {"one beside it", {0, 0, 20, 10}, {{20, 0, 30, 10}}, 1},
+      {"an empty occluder", {0, 0, 20, 10}, {{5, 5, 5, 8}}, 1},
+      {"two tiles edge to edge", {0, 0, 20, 10}, {{0, 4, 10, 10}, {10, 4, 20, 10}}, 1},
+      {"an empty box", {3, 3, 3, 9}, {{0, 0, 1, 1}}, 0},
+  };
+  std::vector<PixelBox> pieces;
+  for (const SubtractCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    vw::SubtractBoxes(c.box, c.occluders.data(), c.occluders.size(), 16, pieces);
+    EXPECT_EQ(pieces.size(), c.pieces);
+    ExpectPiecesOf(c.box, c.occluders, pieces, true);
+  }
+}
+
+TEST(SubtractBoxes, ScatteredOccludersUnderAndOverThePieceLimit) {
+  uint32_t seed = 7;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  std::vector<PixelBox> pieces;
+  for (int round = 0; round < 200; ++round) {
+    PixelBox box{next(10), next(10), 0, 0};
+    box.x1 = box.x0 + 1 + next(40);
+    box.y1 = box.y0 + 1 + next(30);
+    std::vector<PixelBox> occluders(static_cast<size_t>(next(8)));
+    for (PixelBox& o : occluders) {
+      o.x0 = next(50) - 5;
+      o.y0 = next(40) - 5;
+      o.x1 = o.x0 + next(25);
+      o.y1 = o.y0 + next(25);
+    }
+    size_t limit = round % 2 ? 3 : 64;
+    vw::SubtractBoxes(box, occluders.data(), occluders.size(), limit, pieces);
+    SCOPED_TRACE(round);
+    EXPECT_LE(pieces.size(), std::max<size_t>(limit, 1));
+    // Under a tight limit some occluders are left alone: the pieces then hold more, never less.
+    ExpectPiecesOf(box, occluders, pieces, limit == 64);
+    if (HasFatalFailure()) return;
+  }
+}
+
+struct SpanCase {
+  const char* title;
+  AxisMap map;
+  int first, last, size;  // the visible texels and the texture's size
+  bool reaches;
+  float lo, hi;
+};
+
+TEST(VisibleSpan, KeepsTheVisibleTexelsWithAMargin) {
+  const SpanCase cases[] = {
+      {"all visible", {0, 64, 100, 228}, 0, 64, 64, true, 99, 229},
+      {"transparent sides", {0, 64, 0, 640}, 16, 48, 64, true, 149, 491},
+      {"mirrored", {0, 64, 640, 0}, 16, 48, 64, true, 149, 491},
+      {"visible at the edge, drawn from part of it", {8, 16, 0, 80}, 0, 12, 64, true, -1, 51},
+      {"a source beside the visible texels", {40, 64, 0, 240}, 2, 30, 64, false, 0, 0},
+      {"just within the margin", {30, 40, 0, 100}, 2, 30, 64, true, -1, 11},
+      {"nothing visible", {0, 64, 0, 64}, 5, 5, 64, false, 0, 0},
+  };
+  for (const SpanCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    float lo = 0, hi = 0;
+    EXPECT_EQ(vw::VisibleSpan(c.map, c.first, c.last, c.size, lo, hi), c.reaches);
+    if (!c.reaches) continue;
+    EXPECT_FLOAT_EQ(lo, c.lo);
+    EXPECT_FLOAT_EQ(hi, c.hi);
+  }
+}
+
+struct SolidSpanCase {
+  const char* title;
+  AxisMap map;
+  int first, last, size;  // the solid texels and the texture's size
+  bool solid;
+  float lo, hi;
+};
+
+TEST(SolidSpan, KeepsATexelInFromSidesInsideTheTexture) {
+  const SolidSpanCase cases[] = {
+      {"all solid", {0, 64, 100, 228}, 0, 64, 64, true, 100, 228},
+      {"solid in the middle", {0, 64, 0, 640}, 16, 48, 64, true, 170, 470},
+      {"mirrored", {0, 64, 640, 0}, 16, 48, 64, true, 170, 470},
+      {"a source within the solid texels", {20, 30, 0, 100}, 16, 48, 64, true, 0, 100},
+      {"solid to the bottom edge", {0, 64, 0, 640}, 40, 64, 64, true, 410, 640},
+      {"two texels: nothing a texel in", {0, 64, 0, 640}, 10, 12, 64, false, 0, 0},
+      {"none", {0, 64, 0, 640}, 0, 0, 64, false, 0, 0},
+  };
+  for (const SolidSpanCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    float lo = 0, hi = 0;
+    EXPECT_EQ(vw::SolidSpan(c.map, c.first, c.last, c.size, lo, hi), c.solid);
+    if (!c.solid) continue;
+    EXPECT_FLOAT_EQ(lo, c.lo);
+    EXPECT_FLOAT_EQ(hi, c.hi);
+  }
+}
+
+TEST(LargestSolidBox, FindsTheLargestRectangleOfFullAlpha) {
+  uint32_t seed = 11;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    int w = 1 + next(12), h = 1 + next(9);
+    int pitch = (w + 2) * 4;
+    std::vector<uint8_t> px(static_cast<size_t>(pitch * h), 0);
+    // Mostly solid, with holes and some alpha 254, and a solid padding past each row.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * pitch + x * 4 + 3)] = next(5) == 0 ? 254 : 255;
+      px[static_cast<size_t>(y * pitch + w * 4 + 3)] = 255;
+    }
+    auto solid = [&](int x, int y) { return px[static_cast<size_t>(y * pitch + x * 4 + 3)] == 255; };
+    long best = 0;  // by brute force over every rectangle
+    for (int y0 = 0; y0 < h; ++y0)
+      for (int x0 = 0; x0 < w; ++x0)
+        for (int y1 = y0 + 1; y1 <= h; ++y1)
+          for (int x1 = x0 + 1; x1 <= w; ++x1) {
+            bool all = true;
+            for (int y = y0; y < y1 && all; ++y)
+              for (int x = x0; x < x1 && all; ++x) all = solid(x, y);
+            if (all) best = std::max(best, static_cast<long>(x1 - x0) * (y1 - y0));
+          }
+    PixelBox b = vw::LargestSolidBox(px.data(), w, h, pitch);
+    EXPECT_EQ(b.Area(), best);
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) ASSERT_TRUE(x < w && solid(x, y)) << x << "," << y;
+  }
+}
+
+std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      for (int k = 0; k < 3; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        p[k] = static_cast<uint8_t>(seed >> 24);
+      }
+      bool in = x >= visible.x0 && x < visible.x1 && y >= visible.y0 && y < visible.y1;
+      p[3] = in ? static_cast<uint8_t>(1 + (x * 7 + y * 3) % 255) : 0;
+    }
+  return px;
+}
+
+TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
+  vw::DeviceOptions o;
+  o.width = 32;
+  o.height = 32;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  EXPECT_FALSE(device->Trimming()) << "only GPU devices trim";
+  device->SetTrimming(true);
+  EXPECT_FALSE(device->Trimming());
+  const struct {
+    const char* title;
+    PixelBox visible;
+  } cases[] = {
+      {"all visible", {0, 0, 20, 12}},
+      {"a transparent border", {3, 2, 17, 9}},
+      {"one texel in a corner", {19, 11, 20, 12}},
+      {"nothing visible", {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<uint8_t> px = Pattern(20, 12, 3, c.visible);
+    // Rows with a pitch wider than the texture: the padding is not looked at.
+    std::vector<uint8_t> padded(static_cast<size_t>(24 * 4 * 12), 255);
+    for (int y = 0; y < 12; ++y) std::copy_n(px.begin() + y * 20 * 4, 20 * 4, padded.begin() + y * 24 * 4);
+    vw::TexturePtr t = device->CreateTexture(padded.data(), 20, 12, 24 * 4);
+    ASSERT_TRUE(t);
+    const vw::Texture::TexelBox& v = t->Visible();
+    if (c.visible.Empty()) {
+      EXPECT_GE(v.x0, v.x1);
+      continue;
+    }
+    EXPECT_EQ(v.x0, c.visible.x0);
+    EXPECT_EQ(v.y0, c.visible.y0);
+    EXPECT_EQ(v.x1, c.visible.x1);
+    EXPECT_EQ(v.y1, c.visible.y1);
+  }
+}
+
+/* Needs a window with a GPU renderer (Mesa's llvmpipe will do), so it runs only where one opens:
+ *   SDL_VIDEODRIVER=x11 DISPLAY=:NN build/release/tests/veilwood_tests --gtest_filter=GpuTrimming*
+ * A frame like a level's: a sky stretched past the window, hills whose lower parts are solid,
+ * sparse sprites as copies and quads (mirrored, flipped, added), a translucent fill, tiles laid
+ * edge to edge at fractions of a pixel over all of it, and some of it under a clip. Trimmed, it
+ * must keep every byte. */
+TEST(GpuTrimming, LeavesTheWindowsBytes) {
+  vw::DeviceOptions o;
+  o.headless = false;
+  o.width = 320;
+  o.height = 180;
+  o.vsync = false;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  if (device->Headless() || device->Software() || !device->Trimming()) GTEST_SKIP() << "no GPU window here";
+  device->SetKeepFrames(true);
+  std::vector<uint8_t> skyPx = Pattern(32, 32, 1, {0, 0, 32, 32}),
+                       sparsePx = Pattern(64, 48, 2, {10, 20, 50, 46}),
+                       tilePx = Pattern(16, 16, 4, {0, 0, 16, 16});
+  for (size_t i = 3; i < skyPx.size(); i += 4) skyPx[i] = 255;
+  for (size_t i = 3; i < tilePx.size(); i += 4) tilePx[i] = 255;
+  vw::TexturePtr sky = device->CreateTexture(skyPx.data(), 32, 32, 32 * 4);
+  vw::TexturePtr sparse = device->CreateTexture(sparsePx.data(), 64, 48, 64 * 4);
+  vw::TexturePtr tile = device->CreateTexture(tilePx.data(), 16, 16, 16 * 4);
+  // A hill: see-through above a ragged ridge, solid below it.
+  std::vector<uint8_t> hillPx = Pattern(48, 24, 6, {0, 0, 48, 24});
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 48; ++x)
+      if (y >= 8 + (x * 5) % 7) hillPx[static_cast<size_t>(y * 48 + x) * 4 + 3] = 255;
+  vw::TexturePtr hill = device->CreateTexture(hillPx.data(), 48, 24, 48 * 4);
+  ASSERT_TRUE(sky && sparse && tile && hill && sky->Opaque() && tile->Opaque() && !hill->Opaque());
+  EXPECT_EQ(hill->Solid().y0, 14);
+  auto copy = [](vw::Rect d) {
+    vw::DrawParams p;
+    p.destination = d;
+    return p;
+  };
+  auto quad = [&](vw::Rect r, float u0, float u1, float v0, float v1, uint8_t alpha, vw::BlendMode blend) {
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Color c{255, 255, 255, alpha};
+    SDL_Vertex v[4] = {{{r.x, r.y}, c, {u0, v0}},
+                       {{r.x + r.width, r.y}, c, {u1, v0}},
+                       {{r.x + r.width, r.y + r.height}, c, {u1, v1}},
+                       {{r.x, r.y + r.height}, c, {u0, v1}}};
+    device->DrawGeometry(sparse.get(), v, 4, idx, 6, blend);
+  };
+  auto frame = [&](bool trim) {
+    device->SetTrimming(trim);
+    device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
+    device->Draw(*sky, copy({-200.3f, -100.7f, 900.5f, 500.2f}));
+    // Hills over the sky, their solid parts hiding it: a copy, and a mirrored quad.
+    device->Draw(*hill, copy({-20.6f, 30.3f, 200.7f, 100.1f}));
+    {
+      const int idx[6] = {0, 1, 2, 0, 2, 3};
+      SDL_Color c{255, 255, 255, 255};
+      vw::Rect r{150.2f, 50.7f, 190.3f, 95.6f};
+      SDL_Vertex v[4] = {{{r.x, r.y}, c, {1, 0}},
+                         {{r.x + r.width, r.y}, c, {0, 0}},
+                         {{r.x + r.width, r.y + r.height}, c, {0, 1}},
+                         {{r.x, r.y + r.height}, c, {1, 1}}};
+      device->DrawGeometry(hill.get(), v, 4, idx, 6, vw::BlendMode::Alpha);
+    }
+    vw::DrawParams flipped = copy({30.4f, 10.6f, 190.2f, 141.3f});
+    flipped.flipX = true;
+    flipped.color = {1, 0.8f, 0.7f, 0.9f};
+    device->Draw(*sparse, flipped);
+    vw::DrawParams part = copy({150.7f, 40.2f, 120.3f, 90.9f});
+    part.source = {8, 16, 40, 30};
+    part.blend = vw::BlendMode::Additive;
+    device->Draw(*sparse, part);
+    quad({-40.5f, 60.3f, 250.6f, 130.2f}, 1, 0, 0, 1, 200, vw::BlendMode::Alpha);
+    quad({200.2f, -20.9f, 140.4f, 100.1f}, 0.1f, 0.9f, 1, 0, 255, vw::BlendMode::Additive);
+    device->FillRect({10.5f, 100.5f, 300, 70}, {0.9f, 0.1f, 0.2f, 0.4f});
+    device->SetClip({20, 20, 150, 130});
+    device->Draw(*sparse, copy({0.3f, 0.2f, 300.1f, 170.4f}));
+    device->SetClip({});
+    // Ground: two rows of tiles edge to edge, at fractions of a pixel.
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < 12; ++i)
+        device->Draw(*tile, copy({-7.3f + 28.37f * static_cast<float>(i),
+                                  112.61f + 28.37f * static_cast<float>(row), 28.37f, 28.37f}));
+    device->EndFrame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  std::vector<uint8_t> whole = frame(false);
+  EXPECT_EQ(device->LastFrameStats().trimmed, 0);
+  std::vector<uint8_t> trimmed = frame(true);
+  EXPECT_GE(device->LastFrameStats().trimmed, 4);
+  ASSERT_EQ(whole.size(), trimmed.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
+  EXPECT_EQ(differ, 0u) << "bytes differ from drawing everything";
+}
+
+}  // namespace
