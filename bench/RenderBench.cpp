@@ -1,5 +1,6 @@
 // Drawing costs in the software renderer: a scene of 2,000 sprites, a level-like frame with a sky
-// stretched far past the screen, and the headless screenshot of real levels (drawing and PNG).
+// stretched far past the screen, and the headless screenshot of real levels (drawing and PNG, and
+// the PNG alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -143,8 +144,29 @@ void BM_LevelScreenshot(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelScreenshot)
     ->ArgNames({"level", "png", "play"})
-    ->ArgsProduct({{0, 5, 10}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 5, 10, 12, 15, 20}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The PNG alone: the frame of a level in view, drawn once, read back and written again and again.
+void BM_LevelPng(benchmark::State& state) {
+  UseScratchData();
+  vw::EngineConfig config;
+  config.headless = true;
+  config.seed = 1;
+  vw::Engine engine(config);
+  if (!OpenLevel(engine, static_cast<int>(state.range(0)), true)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  vw::RenderModule::Get()->RenderFrame();
+  std::string file = (std::filesystem::temp_directory_path() / "vw-bench-png.png").string();
+  for (auto _ : state)
+    if (!vw::RenderDevice::Get()->SavePng(file)) state.SkipWithError("no PNG written");
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file, ec));
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_LevelPng)->ArgName("level")->Arg(0)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -197,3 +197,90 @@ TEST(OpaqueCopies, LeaveTheBytesOfABlendedCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tiles are drawn as two triangles; the software renderer takes an upright one-colour rectangle for
+// a copy, and the device draws one mostly past the screen as that copy, stretched only where it
+// shows. Whatever the rectangle, the surface must end with the bytes of SDL's own geometry.
+TEST(QuadsAsCopies, LeaveTheBytesOfSdlGeometry) {
+  vw::DeviceOptions o;
+  o.width = 320;
+  o.height = 180;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  std::vector<uint8_t> ground = Noise(o.width, o.height, 11, false);
+  vw::TexturePtr back = device->CreateTexture(ground.data(), o.width, o.height, o.width * 4);
+  ASSERT_TRUE(back);
+  uint32_t seed = 2024;
+  auto unit = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1 << 24);
+  };
+  size_t failed = 0;
+  for (int k = 0; k < 160; ++k) {
+    const int tw = 8 + static_cast<int>(unit() * 250), th = 8 + static_cast<int>(unit() * 250);
+    std::vector<uint8_t> image = Noise(tw, th, 300 + k, k % 2 == 0);
+    vw::TexturePtr tex = device->CreateTexture(image.data(), tw, th, tw * 4);
+    ASSERT_TRUE(tex);
+    // Mostly a tile of sky reaching far past the screen; some wholly on it, some off it.
+    float x0 = -900 + unit() * 1000, y0 = -600 + unit() * 650, w = 2 + unit() * 1500, h = 2 + unit() * 1100;
+    if (k % 5 == 0) {
+      x0 = unit() * 150;
+      y0 = unit() * 80;
+      w = 3 + unit() * 160;
+      h = 3 + unit() * 90;
+    }
+    if (k % 11 == 3) x0 = o.width + 5.0f;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (k % 3 == 1) {
+      u1 = 0.05f + 0.95f * unit();  // a cut tile at a rectangle's end
+      v1 = 0.2f + 0.8f * unit();
+    }
+    if (k % 7 == 2) {
+      u0 = 0.25f;
+      v0 = 0.125f;
+    }
+    SDL_Color c{255, 255, 255, 255};
+    if (k % 4 == 1) c = {204, 217, 242, 255};
+    if (k % 4 == 2) c = {107, 92, 128, 200};
+    const bool mirrored = k % 6 == 5;
+    const bool added = k % 9 == 4;
+    const float xl = mirrored ? x0 + w : x0, xr = mirrored ? x0 : x0 + w;
+    SDL_Vertex v[4] = {{{xl, y0}, c, {u0, v0}},
+                       {{xr, y0}, c, {u1, v0}},
+                       {{xr, y0 + h}, c, {u1, v1}},
+                       {{xl, y0 + h}, c, {u0, v1}}};
+    if (k % 13 == 6) v[2].color.g = 10;  // not one colour: triangles for SDL
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    auto frame = [&](bool throughDevice) {
+      device->BeginFrame(Color{0.1f, 0.2f, 0.3f, 1});
+      vw::DrawParams under;
+      under.destination = {0, 0, static_cast<float>(o.width), static_cast<float>(o.height)};
+      device->Draw(*back, under);
+      const BlendMode blend = added ? BlendMode::Additive : BlendMode::Alpha;
+      if (throughDevice) {
+        device->DrawGeometry(tex.get(), v, 4, indices, 6, blend);
+      } else {
+        SDL_Texture* t = tex->Handle();
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(device->Renderer(), t, v, 4, indices, 6);
+      }
+      std::vector<uint8_t> rgba;
+      int w2 = 0, h2 = 0;
+      EXPECT_TRUE(device->ReadPixels(rgba, w2, h2));
+      return rgba;
+    };
+    if (frame(true) != frame(false)) {
+      ++failed;
+      ADD_FAILURE() << "rectangle " << k << ": " << tw << "x" << th << " at " << x0 << "," << y0 << " " << w
+                    << "x" << h << " uv " << u0 << "," << v0 << "-" << u1 << "," << v1
+                    << (mirrored ? " mirrored" : "") << (added ? " added" : "");
+    }
+  }
+  EXPECT_EQ(failed, 0u);
+}
+
+}  // namespace

@@ -307,6 +307,53 @@ bool SdlRenderDevice::DrawVisiblePart(const Texture& texture, const SDL_Rect* so
   return true;
 }
 
+/* The software renderer draws two triangles that make an upright rectangle, one colour, the
+ * texture's corners on its corners, as one copy: the source rectangle is the texture coordinates
+ * scaled to pixels and cut towards zero, the destination the rectangle itself, tinted by the
+ * vertices' colour. Drawn here as that same copy, a stretched rectangle mostly past the surface (a
+ * tile of sky) is stretched only where it shows. Mirrored rectangles, those mostly on the surface,
+ * and anything SDL would not take for a copy are left to SDL. */
+bool SdlRenderDevice::DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v, int vertexCount,
+                                     const int* indices, int indexCount) {
+  if (!surface_ || vertexCount != 4 || indexCount != 6 || !indices) return false;
+  const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; ++i)
+    if (indices[i] != kQuad[i]) return false;
+  const SDL_Color c = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a)
+      return false;
+  // Top left, top right, bottom right, bottom left, on screen and in the texture alike.
+  const SDL_FPoint p0 = v[0].position, p2 = v[2].position, t0 = v[0].tex_coord, t2 = v[2].tex_coord;
+  if (!(v[1].position.x == p2.x && v[1].position.y == p0.y && v[3].position.x == p0.x &&
+        v[3].position.y == p2.y && p0.x < p2.x && p0.y < p2.y))
+    return false;
+  if (!(v[1].tex_coord.x == t2.x && v[1].tex_coord.y == t0.y && v[3].tex_coord.x == t0.x &&
+        v[3].tex_coord.y == t2.y && t0.x < t2.x && t0.y < t2.y && t0.x >= 0 && t0.y >= 0))
+    return false;
+  const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+  SDL_Rect src;
+  src.x = static_cast<int>(t0.x * tw);
+  src.y = static_cast<int>(t0.y * th);
+  src.w = static_cast<int>(t2.x * tw - static_cast<float>(src.x));
+  src.h = static_cast<int>(t2.y * th - static_cast<float>(src.y));
+  if (src.w <= 0 || src.h <= 0) return false;
+  SDL_Texture* t = texture.Handle();
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, c.a);
+  SDL_FRect dst{p0.x, p0.y, p2.x - p0.x, p2.y - p0.y};
+  // Worth it only where SDL would stretch much that never shows; its own path is as quick otherwise.
+  const double shown =
+      (std::min(p2.x, static_cast<float>(surface_->w)) - std::max(p0.x, 0.0f)) *
+      static_cast<double>(std::min(p2.y, static_cast<float>(surface_->h)) - std::max(p0.y, 0.0f));
+  const double kMostlyHidden = 2;  // the whole rectangle at least this many times what shows
+  if (!(static_cast<double>(dst.w) * dst.h > kMostlyHidden * std::max(shown, 0.0))) return false;
+  if (DrawVisiblePart(texture, &src, dst, 0)) return true;
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  return false;
+}
+
 void SdlRenderDevice::FillRect(const Rect& r, Color c) {
   Uint8 alpha = ToByte(c.a);
   if (alpha == 0) return;  // blended at no alpha: nothing changes
@@ -766,6 +813,8 @@ void SdlRenderDevice::Execute(const Command& c) {
         Uint8 alpha = 255;
         for (int i = 0; i < c.vertexCount; ++i) alpha = std::min(alpha, v[i].color.a);
         SDL_SetTextureBlendMode(t, BlendFor(*c.texture, c.params.blend, alpha));
+        const int* indices = c.indexCount > 0 ? indices_.data() + c.firstIndex : nullptr;
+        if (DrawQuadAsCopy(*c.texture, v, c.vertexCount, indices, c.indexCount)) break;
       }
       SDL_RenderGeometry(renderer_, t, v, c.vertexCount,
                          c.indexCount > 0 ? indices_.data() + c.firstIndex : nullptr, c.indexCount);
@@ -865,6 +914,7 @@ bool SdlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
 }
 
 bool SdlRenderDevice::SavePng(const std::string& path) {
+  if (surface_) return SaveSurfacePng(path);
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!ReadPixels(rgba, w, h)) return false;
@@ -876,6 +926,31 @@ bool SdlRenderDevice::SavePixels(const std::string& path, std::vector<uint8_t> r
   // Screenshots are opaque, whatever the last draw left in the alpha channel: written as RGB.
   std::string error;
   bool ok = WriteOpaquePng(path, rgba.data(), w, h, error);
+  if (!ok) Log::Error("cannot write the image " + path + ": " + error);
+  return ok;
+}
+
+// Off screen the surface is written straight from its own memory: no copy of the frame is made.
+bool SdlRenderDevice::SaveSurfacePng(const std::string& path) {
+  Flush();
+  const SDL_PixelFormat* f = surface_->format;
+  // Where a channel's byte lies in a 32-bit pixel stored in memory, or -1 if it is not a whole byte.
+  auto byteOf = [](Uint32 mask, Uint8 shift) {
+    if (mask != (Uint32{0xFF} << shift) || shift % 8 != 0) return -1;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+  };
+  PixelLayout layout{byteOf(f->Rmask, f->Rshift), byteOf(f->Gmask, f->Gshift), byteOf(f->Bmask, f->Bshift)};
+  if (f->BytesPerPixel != 4 || layout.red < 0 || layout.green < 0 || layout.blue < 0) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) return false;
+    return SavePixels(path, std::move(rgba), w, h);
+  }
+  if (SDL_LockSurface(surface_) != 0) return false;
+  std::string error;
+  bool ok = WriteOpaquePng(path, static_cast<const uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                           static_cast<size_t>(surface_->pitch), layout, error);
+  SDL_UnlockSurface(surface_);
   if (!ok) Log::Error("cannot write the image " + path + ": " + error);
   return ok;
 }

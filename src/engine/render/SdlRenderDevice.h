@@ -78,6 +78,7 @@ class SdlRenderDevice final : public RenderDevice {
 
  private:
   SdlRenderDevice() = default;
+  bool SaveSurfacePng(const std::string& path);
   struct Overlay {
     int id;
     int priority;
@@ -136,6 +137,9 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Renderer* renderer_ = nullptr;
   // Draws a stretched copy that reaches past the off-screen surface; false: left to SDL.
   bool DrawVisiblePart(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst, double angle);
+  // A textured rectangle of two triangles, drawn as the copy the software renderer makes of it.
+  bool DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v, int vertexCount, const int* indices,
+                      int indexCount);
   SDL_Surface* surface_ = nullptr;      // the off-screen target
   SDL_Surface* visiblePart_ = nullptr;  // scratch for DrawVisiblePart, the surface's size
   bool software_ = false;

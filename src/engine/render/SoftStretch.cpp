@@ -1,7 +1,10 @@
 #include "engine/render/SoftStretch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "engine/render/RowBands.h"
 
 namespace vw {
 
@@ -72,39 +75,55 @@ inline uint64_t Odd(uint32_t p) {
 }
 }  // namespace
 
-void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
-                         const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel) {
-  if (window.w <= 0 || window.h <= 0) return;
-  Axis ax = AxisOf(srcW, dstW), ay = AxisOf(srcH, dstH);
-  // Every row samples the same columns; kept between calls, so steady frames do not allocate.
-  thread_local std::vector<Tap> columns;
+namespace {
+struct StretchTuning {
+  // Pixels of the window per band run on its own thread: waking a thread costs more than
+  // stretching a small copy, and a loaded machine wakes it late.
+  int bandPixels = 160000;
+  int minBandRows = 16;
+};
+constexpr StretchTuning kStretchTuning;
+
+struct StretchJob {
+  const uint8_t* src;
+  int srcPitch, srcH;
+  Axis ay;
+  const SDL_Rect* window;
+  const std::vector<Tap>* columns;
+  int first, last;  // source columns the window reads
+  uint8_t* out;
+  int outPitch;
+  StretchKernel kernel;
+};
+
+void StretchRows(const StretchJob& job, int firstRow, int endRow) {
+  // Each thread blends its rows' source columns into its own buffers, kept between calls.
   thread_local std::vector<uint64_t> even, odd;
-  columns.resize(static_cast<size_t>(window.w));
-  for (int x = 0; x < window.w; ++x) columns[static_cast<size_t>(x)] = TapAt(ax, srcW, window.x + x);
-  const int first = columns.front().index, last = columns.back().index + 1;
-  even.resize(static_cast<size_t>(last - first + 1));
+  even.resize(static_cast<size_t>(job.last - job.first + 1));
   odd.resize(even.size());
-  for (int y = 0; y < window.h; ++y) {
-    Tap ty = TapAt(ay, srcH, window.y + y);
+  const Axis& ay = job.ay;
+  const int srcH = job.srcH, first = job.first, last = job.last;
+  for (int y = firstRow; y < endRow; ++y) {
+    Tap ty = TapAt(ay, srcH, job.window->y + y);
     // Held rows read one source row twice, as SDL does.
-    bool held = ay.start + int64_t{ay.step} * (window.y + y) < 0 || ty.frac == kOne;
+    bool held = ay.start + int64_t{ay.step} * (job.window->y + y) < 0 || ty.frac == kOne;
     int row0 = ty.frac == kOne ? srcH - 1 : ty.index;
-    const uint8_t* r0 = src + static_cast<ptrdiff_t>(row0) * srcPitch;
-    const uint8_t* r1 = held ? r0 : r0 + srcPitch;
+    const uint8_t* r0 = job.src + static_cast<ptrdiff_t>(row0) * job.srcPitch;
+    const uint8_t* r1 = held ? r0 : r0 + job.srcPitch;
     const uint64_t fh = held ? 0 : static_cast<uint64_t>(ty.frac), gh = kOne - fh;
     for (int c = first; c <= last; ++c) {
       uint32_t a = Load(r0 + c * 4), b = Load(r1 + c * 4);
       uint64_t e = gh * Even(a) + fh * Even(b), o = gh * Odd(a) + fh * Odd(b);
-      if (kernel == StretchKernel::Scalar) {
+      if (job.kernel == StretchKernel::Scalar) {
         e = (e >> kFracBits) & kLaneBytes;
         o = (o >> kFracBits) & kLaneBytes;
       }
       even[static_cast<size_t>(c - first)] = e;
       odd[static_cast<size_t>(c - first)] = o;
     }
-    const int shift = kernel == StretchKernel::Vector ? 2 * kFracBits : kFracBits;
-    uint8_t* line = out + static_cast<ptrdiff_t>(y) * outPitch;
-    for (const Tap& tx : columns) {
+    const int shift = job.kernel == StretchKernel::Vector ? 2 * kFracBits : kFracBits;
+    uint8_t* line = job.out + static_cast<ptrdiff_t>(y) * job.outPitch;
+    for (const Tap& tx : *job.columns) {
       size_t i = static_cast<size_t>(tx.index - first);
       const uint64_t fw = static_cast<uint64_t>(tx.frac), gw = kOne - fw;
       uint64_t e = ((gw * even[i] + fw * even[i + 1]) >> shift) & kLaneBytes;
@@ -115,6 +134,22 @@ void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, i
       line += 4;
     }
   }
+}
+}  // namespace
+
+void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
+                         const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel) {
+  if (window.w <= 0 || window.h <= 0) return;
+  Axis ax = AxisOf(srcW, dstW), ay = AxisOf(srcH, dstH);
+  // Every row samples the same columns; kept between calls, so steady frames do not allocate.
+  thread_local std::vector<Tap> columns;
+  columns.resize(static_cast<size_t>(window.w));
+  for (int x = 0; x < window.w; ++x) columns[static_cast<size_t>(x)] = TapAt(ax, srcW, window.x + x);
+  const StretchJob job{
+      src, srcPitch, srcH,  ay, &window, &columns, columns.front().index, columns.back().index + 1,
+      out, outPitch, kernel};
+  const int bandRows = std::max(kStretchTuning.minBandRows, kStretchTuning.bandPixels / window.w);
+  ForRowBands(window.h, bandRows, [&job](int first, int end) { StretchRows(job, first, end); });
 }
 
 }  // namespace vw
