@@ -10,6 +10,8 @@
 
 #include "engine/render/SdlRenderDevice.h"
 
+#include "HeadlessDevice.h"
+
 namespace {
 
 using vw::BlendMode;
@@ -32,10 +34,7 @@ std::vector<uint8_t> Noise(int w, int h, uint32_t seed, bool opaque) {
 
 // A headless device of the tests' small size.
 std::unique_ptr<vw::SdlRenderDevice> SmallDevice() {
-  vw::DeviceOptions o;
-  o.width = kW;
-  o.height = kH;
-  return vw::SdlRenderDevice::Create(o);
+  return vw::test::HeadlessDevice(kW, kH);
 }
 
 struct Textures {

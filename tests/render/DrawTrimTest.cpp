@@ -11,6 +11,8 @@
 #include "engine/render/DrawTrim.h"
 #include "engine/render/SdlRenderDevice.h"
 
+#include "HeadlessDevice.h"
+
 namespace {
 
 using vw::AxisMap;
@@ -94,13 +96,26 @@ TEST(SubtractBoxes, ScatteredOccludersUnderAndOverThePieceLimit) {
   }
 }
 
+// Both spans take the same inputs: the texels that count (visible, or solid) and the texture's size.
 struct SpanCase {
   const char* title;
   AxisMap map;
-  int first, last, size;  // the visible texels and the texture's size
-  bool reaches;
+  int first, last, size;
+  bool found;
   float lo, hi;
 };
+
+template <class SpanFn, size_t N>
+void ExpectSpans(SpanFn span, const SpanCase (&cases)[N]) {
+  for (const SpanCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    float lo = 0, hi = 0;
+    EXPECT_EQ(span(c.map, c.first, c.last, c.size, lo, hi), c.found);
+    if (!c.found) continue;
+    EXPECT_FLOAT_EQ(lo, c.lo);
+    EXPECT_FLOAT_EQ(hi, c.hi);
+  }
+}
 
 TEST(VisibleSpan, KeepsTheVisibleTexelsWithAMargin) {
   const SpanCase cases[] = {
@@ -112,26 +127,11 @@ TEST(VisibleSpan, KeepsTheVisibleTexelsWithAMargin) {
       {"just within the margin", {30, 40, 0, 100}, 2, 30, 64, true, -1, 11},
       {"nothing visible", {0, 64, 0, 64}, 5, 5, 64, false, 0, 0},
   };
-  for (const SpanCase& c : cases) {
-    SCOPED_TRACE(c.title);
-    float lo = 0, hi = 0;
-    EXPECT_EQ(vw::VisibleSpan(c.map, c.first, c.last, c.size, lo, hi), c.reaches);
-    if (!c.reaches) continue;
-    EXPECT_FLOAT_EQ(lo, c.lo);
-    EXPECT_FLOAT_EQ(hi, c.hi);
-  }
+  ExpectSpans(vw::VisibleSpan, cases);
 }
 
-struct SolidSpanCase {
-  const char* title;
-  AxisMap map;
-  int first, last, size;  // the solid texels and the texture's size
-  bool solid;
-  float lo, hi;
-};
-
 TEST(SolidSpan, KeepsATexelInFromSidesInsideTheTexture) {
-  const SolidSpanCase cases[] = {
+  const SpanCase cases[] = {
       {"all solid", {0, 64, 100, 228}, 0, 64, 64, true, 100, 228},
       {"solid in the middle", {0, 64, 0, 640}, 16, 48, 64, true, 170, 470},
       {"mirrored", {0, 64, 640, 0}, 16, 48, 64, true, 170, 470},
@@ -140,14 +140,7 @@ TEST(SolidSpan, KeepsATexelInFromSidesInsideTheTexture) {
       {"two texels: nothing a texel in", {0, 64, 0, 640}, 10, 12, 64, false, 0, 0},
       {"none", {0, 64, 0, 640}, 0, 0, 64, false, 0, 0},
   };
-  for (const SolidSpanCase& c : cases) {
-    SCOPED_TRACE(c.title);
-    float lo = 0, hi = 0;
-    EXPECT_EQ(vw::SolidSpan(c.map, c.first, c.last, c.size, lo, hi), c.solid);
-    if (!c.solid) continue;
-    EXPECT_FLOAT_EQ(lo, c.lo);
-    EXPECT_FLOAT_EQ(hi, c.hi);
-  }
+  ExpectSpans(vw::SolidSpan, cases);
 }
 
 TEST(LargestSolidBox, FindsTheLargestRectangleOfFullAlpha) {
@@ -200,10 +193,8 @@ std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
 }
 
 TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
-  vw::DeviceOptions o;
-  o.width = 32;
-  o.height = 32;
-  auto device = vw::SdlRenderDevice::Create(o);
+  constexpr vw::test::DeviceSize o{32, 32};
+  auto device = vw::test::HeadlessDevice(o.width, o.height);
   ASSERT_TRUE(device);
   EXPECT_FALSE(device->Trimming()) << "only GPU devices trim";
   device->SetTrimming(true);

@@ -8,6 +8,8 @@
 
 #include "engine/render/SdlRenderDevice.h"
 
+#include "HeadlessDevice.h"
+
 namespace {
 
 using vw::BlendMode;
@@ -91,10 +93,8 @@ class VisiblePart : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(VisiblePart, LeavesTheBytesOfTheWholeStretch) {
   const CopyCase& c = GetParam();
-  vw::DeviceOptions o;
-  o.width = 320;
-  o.height = 180;
-  auto device = vw::SdlRenderDevice::Create(o);
+  constexpr vw::test::DeviceSize o{320, 180};
+  auto device = vw::test::HeadlessDevice(o.width, o.height);
   ASSERT_TRUE(device);
   std::vector<uint8_t> ground = Noise(o.width, o.height, 7, false);
   std::vector<uint8_t> image = Noise(c.texW, c.texH, 99, c.opaque);
@@ -151,10 +151,8 @@ namespace {
 // An opaque texture at full alpha is copied without blending; over a busy picture the bytes must be
 // those of the blended copy, and anything see-through must still blend.
 TEST(OpaqueCopies, LeaveTheBytesOfABlendedCopy) {
-  vw::DeviceOptions o;
-  o.width = 96;
-  o.height = 64;
-  auto device = vw::SdlRenderDevice::Create(o);
+  constexpr vw::test::DeviceSize o{96, 64};
+  auto device = vw::test::HeadlessDevice(o.width, o.height);
   ASSERT_TRUE(device);
   std::vector<uint8_t> ground = Noise(o.width, o.height, 3, false);
   std::vector<uint8_t> solid = Noise(40, 30, 5, true), almost = solid;
@@ -204,10 +202,8 @@ namespace {
 // a copy, and the device draws one mostly past the screen as that copy, stretched only where it
 // shows. Whatever the rectangle, the surface must end with the bytes of SDL's own geometry.
 TEST(QuadsAsCopies, LeaveTheBytesOfSdlGeometry) {
-  vw::DeviceOptions o;
-  o.width = 320;
-  o.height = 180;
-  auto device = vw::SdlRenderDevice::Create(o);
+  constexpr vw::test::DeviceSize o{320, 180};
+  auto device = vw::test::HeadlessDevice(o.width, o.height);
   ASSERT_TRUE(device);
   std::vector<uint8_t> ground = Noise(o.width, o.height, 11, false);
   vw::TexturePtr back = device->CreateTexture(ground.data(), o.width, o.height, o.width * 4);

@@ -498,6 +498,20 @@ PixelBox SdlRenderDevice::Reach(const Command& c) const {
           std::min(high(y1, h), h)};
 }
 
+namespace {
+// Clamps a box to the range where floats still count whole pixels; false for an empty, inverted
+// or NaN box.
+bool ClampToFar(float& x0, float& y0, float& x1, float& y1) {
+  if (!(x0 < x1 && y0 < y1)) return false;
+  const float kFar = 1e8f;  // pixels
+  x0 = std::max(x0, -kFar);
+  y0 = std::max(y0, -kFar);
+  x1 = std::min(x1, kFar);
+  y1 = std::min(y1, kFar);
+  return true;
+}
+}  // namespace
+
 bool SdlRenderDevice::OpaqueInterior(const Command& c, PixelBox& out) const {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (c.kind == CommandKind::Copy) {
@@ -537,12 +551,7 @@ bool SdlRenderDevice::OpaqueInterior(const Command& c, PixelBox& out) const {
   } else {
     return false;
   }
-  if (!(x0 < x1 && y0 < y1)) return false;  // also refuses NaN
-  const float kFar = 1e8f;                  // pixels: beyond this a float no longer counts pixels
-  x0 = std::max(x0, -kFar);
-  y0 = std::max(y0, -kFar);
-  x1 = std::min(x1, kFar);
-  y1 = std::min(y1, kFar);
+  if (!ClampToFar(x0, y0, x1, y1)) return false;
   if (trim_) return GpuInterior(x0, y0, x1, y1, out);
   int w = flushWidth_, h = flushHeight_;
   out = {std::max(static_cast<int>(std::ceil(x0)) + 1, 0), std::max(static_cast<int>(std::ceil(y0)) + 1, 0),
@@ -711,12 +720,7 @@ bool SdlRenderDevice::SolidInterior(const Command& c, PixelBox& out) const {
 }
 
 bool SdlRenderDevice::GpuInterior(float x0, float y0, float x1, float y1, PixelBox& out) const {
-  if (!(x0 < x1 && y0 < y1)) return false;  // also refuses NaN
-  const float kFar = 1e8f;                  // pixels: beyond this a float no longer counts pixels
-  x0 = std::max(x0, -kFar);
-  y0 = std::max(y0, -kFar);
-  x1 = std::min(x1, kFar);
-  y1 = std::min(y1, kFar);
+  if (!ClampToFar(x0, y0, x1, y1)) return false;
   // A GPU fills the pixels whose centres lie inside, edges shared exactly leaving no gap, so
   // tiles laid edge to edge still meet; a sixteenth of a pixel allows for its rounding.
   const float kSlack = 1.0f / 16;
