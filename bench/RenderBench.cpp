@@ -96,6 +96,15 @@ void UseScratchData() {
   (void)done;
 }
 
+// A headless, seeded engine over scratch progress, for the benchmarks that open real levels.
+vw::EngineConfig LevelConfig() {
+  UseScratchData();
+  vw::EngineConfig config;
+  config.headless = true;
+  config.seed = 1;
+  return config;
+}
+
 // Opens a level as the runner does: the first scene starts the persistent parts, then the level
 // loads behind its story screen. With `play` a jump press closes the screen.
 bool OpenLevel(vw::Engine& engine, int level, bool play) {
@@ -125,11 +134,7 @@ bool OpenLevel(vw::Engine& engine, int level, bool play) {
 // --screenshot). With play 0 the level's story screen is up; with play 1 it is closed and she
 // stands in the level's start, the world in view.
 void BM_LevelScreenshot(benchmark::State& state) {
-  UseScratchData();
-  vw::EngineConfig config;
-  config.headless = true;
-  config.seed = 1;
-  vw::Engine engine(config);
+  vw::Engine engine(LevelConfig());
   if (!OpenLevel(engine, static_cast<int>(state.range(0)), state.range(2) != 0)) {
     state.SkipWithError("the level did not open");
     return;
@@ -149,11 +154,7 @@ BENCHMARK(BM_LevelScreenshot)
 
 // The PNG alone: the frame of a level in view, drawn once, read back and written again and again.
 void BM_LevelPng(benchmark::State& state) {
-  UseScratchData();
-  vw::EngineConfig config;
-  config.headless = true;
-  config.seed = 1;
-  vw::Engine engine(config);
+  vw::Engine engine(LevelConfig());
   if (!OpenLevel(engine, static_cast<int>(state.range(0)), true)) {
     state.SkipWithError("the level did not open");
     return;
