@@ -3,20 +3,19 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "engine/render/RowBands.h"
 
 namespace vw {
 
 namespace {
 struct PngWriteTuning {
   int zlibLevel = 1;               // zlib level: several times faster than the default, a little larger
-  int maxThreads = 4;              // strips deflated at once; the machine running tests is often shared
+  int maxThreads = 4;              // strips the image is cut into, deflated side by side
   int minStripRows = 48;           // rows: a thinner strip costs more to start than it saves
   size_t batchBytes = 32768;       // filtered bytes handed to zlib per call, kept in the cache
   size_t maxStripBytes = 1 << 26;  // filtered bytes per strip: each becomes one IDAT, far below 2^31
@@ -113,27 +112,12 @@ void DeflateStrip(const Image& image, Strip& strip, bool last) {
   strip.ok = true;
 }
 
-// Deflates every strip, on up to maxThreads threads including this one.
+// Deflates every strip, side by side on the kept row-band threads.
 void DeflateStrips(const Image& image, std::vector<Strip>& strips) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < strips.size(); i = next++)
-      DeflateStrip(image, strips[i], i + 1 == strips.size());
-  };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers =
-      std::min({strips.size(), static_cast<size_t>(kTuning.maxThreads), static_cast<size_t>(cores)}) - 1;
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (size_t i = 0; i < helpers; ++i) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: this one does the rest
-    }
-  }
-  work();
-  for (std::thread& t : threads) t.join();
+  ForRowBands(static_cast<int>(strips.size()), 1, [&](int first, int end) {
+    for (int i = first; i < end; ++i)
+      DeflateStrip(image, strips[static_cast<size_t>(i)], static_cast<size_t>(i) + 1 == strips.size());
+  });
 }
 
 void PutBigEndian(uint8_t* out, uint32_t v) {
