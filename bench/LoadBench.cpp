@@ -246,26 +246,26 @@ bool StandIn(vw::Engine& engine, int level, long warmFrames) {
   return !References::paused;
 }
 
-// One frame of a level she stands in, once its story screen is closed and it has played a second.
-void BM_SteadyFrame(benchmark::State& state) {
+// Times the frames of level state.range(0) once she has stood in it for `warmFrames`.
+void TimeStandingFrames(benchmark::State& state, long warmFrames) {
   auto engine = StartHeadless();
-  if (!StandIn(*engine, static_cast<int>(state.range(0)), kTuning.steadyWarmFrames)) {
+  if (!StandIn(*engine, static_cast<int>(state.range(0)), warmFrames)) {
     state.SkipWithError("the level did not open or its story screen stayed up");
     return;
   }
   for (auto _ : state) engine->RunFrame(kTuning.dt);
+}
+
+// One frame of a level she stands in, once its story screen is closed and it has played a second.
+void BM_SteadyFrame(benchmark::State& state) {
+  TimeStandingFrames(state, kTuning.steadyWarmFrames);
 }
 BENCHMARK(BM_SteadyFrame)->Apply(EveryLevel)->Iterations(kTuning.steadyFrames)->Unit(benchmark::kMicrosecond);
 
 // A level whose spawners have filled it: its copies live `filledAfterFrames` at most, so from then
 // on as many go as come, and a frame costs the most it ever will.
 void BM_FilledFrame(benchmark::State& state) {
-  auto engine = StartHeadless();
-  if (!StandIn(*engine, static_cast<int>(state.range(0)), kTuning.filledAfterFrames)) {
-    state.SkipWithError("the level did not open or its story screen stayed up");
-    return;
-  }
-  for (auto _ : state) engine->RunFrame(kTuning.dt);
+  TimeStandingFrames(state, kTuning.filledAfterFrames);
 }
 // Level 12: arrows and rocks.
 BENCHMARK(BM_FilledFrame)->Arg(12)->Iterations(kTuning.filledFrames)->Unit(benchmark::kMicrosecond);
