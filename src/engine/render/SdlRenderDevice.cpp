@@ -174,8 +174,12 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   }
   texture->SetOpaque(opaque);
   texture->SetVisible(visible);
-  PixelBox solid = opaque ? PixelBox{0, 0, width, height} : LargestSolidBox(rgba, width, height, pitchBytes);
-  texture->SetSolid({solid.x0, solid.y0, solid.x1, solid.y1});
+  // Only a device that can trim reads the solid box; the search costs a pass over every texel.
+  if (window_ && !software_) {
+    PixelBox solid =
+        opaque ? PixelBox{0, 0, width, height} : LargestSolidBox(rgba, width, height, pitchBytes);
+    texture->SetSolid({solid.x0, solid.y0, solid.x1, solid.y1});
+  }
   return texture;
 }
 
