@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/StartupReport.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/RowBands.h"
+#include "engine/render/SoftBlend.h"
 #include "engine/render/SoftStretch.h"
 
 namespace vw {
@@ -111,7 +113,6 @@ SdlRenderDevice::~SdlRenderDevice() {
   if (g_device == this) g_device = nullptr;
   if (g_liveGeneration == generation_) g_liveGeneration = 0;
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (visiblePart_) SDL_FreeSurface(visiblePart_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -254,19 +255,40 @@ void SdlRenderDevice::ExecuteCopy(const Texture& texture, const DrawParams& p) {
   SDL_FRect dst{p.destination.x, p.destination.y, p.destination.width, p.destination.height};
   SDL_FPoint centre{p.pivot.x * dst.w, p.pivot.y * dst.h};
   int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (flip == 0 && DrawVisiblePart(texture, srcp, dst, p.angleDegrees)) return;
+  const BlendOp op{ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b), ToByte(p.color.a),
+                   BlendFor(texture, p.blend, ToByte(p.color.a))};
+  if (flip == 0 && SoftCopy(texture, srcp, dst, p.angleDegrees, op)) return;
   SDL_RenderCopyExF(renderer_, t, srcp, &dst, p.angleDegrees, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
-/* A stretched copy that reaches past the surface: the software renderer would stretch the whole
- * copy into a temporary first and then blend the part on the surface. This stretches only that part
- * (SoftStretch reproduces SDL's filter bit for bit) and blends it with the same blitter, so the
- * surface ends with the same bytes. Anything else (turned, mirrored, unscaled, clipped, wholly on
- * the surface, or a size SDL refuses) is left to SDL. */
-bool SdlRenderDevice::DrawVisiblePart(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst,
-                                      double angle) {
-  if (!surface_ || static_cast<int>(angle / 360) != angle / 360 || SDL_RenderIsClipEnabled(renderer_))
-    return false;
+namespace {
+struct SoftCopyTuning {
+  // Pixels per band run on a thread of its own: a band must outweigh waking a thread on a loaded
+  // machine; most layers of a level span the whole screen's width.
+  int bandPixels = 48000;
+  int minBandRows = 8;
+};
+constexpr SoftCopyTuning kSoftCopyTuning;
+
+// Rows of a band of `rows` rows of `width` pixels each, for ForRowBands.
+int BandRows(int width) {
+  return std::max(kSoftCopyTuning.minBandRows, kSoftCopyTuning.bandPixels / std::max(width, 1));
+}
+}  // namespace
+
+/* A copy as the software renderer makes it, done here so that its rows can be split over the
+ * row-band threads: SDL turns the destination into whole pixels (towards zero); a copy of the
+ * source's size is blended pixel for pixel; a scaled one is stretched with SDL's linear filter
+ * (SoftStretch reproduces it bit for bit) to the destination's size and then blended. Every
+ * pixel's bytes depend only on its own place in the copy, never on where the drawing is cut, so
+ * only what lies on the surface and inside the clip is worked out, in any bands. The exception is
+ * a scaled copy wholly on the surface that the clip cuts: SDL stretches the cut part on its own, so
+ * that is left to SDL, as is anything turned, mirrored, filtered otherwise, or of a size SDL
+ * refuses to stretch. */
+bool SdlRenderDevice::SoftCopy(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst,
+                               double angle, const BlendOp& op) {
+  // SDL copies a copy turned by whole turns as an upright one.
+  if (!surface_ || static_cast<int>(angle / 360) != angle / 360 || !BlendRowCovers(op)) return false;
   SDL_Texture* t = texture.Handle();
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
@@ -275,48 +297,92 @@ bool SdlRenderDevice::DrawVisiblePart(const Texture& texture, const SDL_Rect* so
   // The software renderer's own rounding of the destination.
   SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
              static_cast<int>(dst.h)};
+  if (d.w < 1 || d.h < 1) return false;
+  const bool scaled = src.w != d.w || src.h != d.h;
   const int kMaxStretch = 65535;  // pixels: SDL refuses to stretch to or from more
-  if (src.w < 2 || src.h < 2 || d.w < 1 || d.h < 1 || d.w > kMaxStretch || d.h > kMaxStretch) return false;
-  bool scaled = src.w != d.w || src.h != d.h;
-  bool past = d.x < 0 || d.y < 0 || d.x + d.w > surface_->w || d.y + d.h > surface_->h;
-  if (!scaled || !past) return false;
-  SDL_Rect whole{0, 0, surface_->w, surface_->h}, seen;
-  if (!SDL_IntersectRect(&d, &whole, &seen)) return true;
-  if (!visiblePart_) {
-    visiblePart_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, surface_->format->format);
-    if (!visiblePart_) return false;
+  if (scaled && (src.w < 2 || src.h < 2 || d.w > kMaxStretch || d.h > kMaxStretch)) return false;
+  SDL_Rect seen{0, 0, surface_->w, surface_->h};
+  const bool past = d.x < 0 || d.y < 0 || d.x + d.w > seen.w || d.y + d.h > seen.h;
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Rect inClip;
+    if (scaled && !past && !(SDL_IntersectRect(&d, &clip, &inClip) && SDL_RectEquals(&inClip, &d)))
+      return false;
+    if (!SDL_IntersectRect(&clip, &seen, &seen)) return true;
   }
+  if (!SDL_IntersectRect(&d, &seen, &seen)) return true;
   void* pixels = nullptr;
   int pitch = 0;
   SDL_RenderFlush(renderer_);  // what was drawn before lies under this
   if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
   const uint8_t* first =
       static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(src.y) * pitch + src.x * 4;
-  SDL_Rect window{seen.x - d.x, seen.y - d.y, seen.w, seen.h};
-  StretchLinearWindow(first, pitch, src.w, src.h, d.w, d.h, window,
-                      static_cast<uint8_t*>(visiblePart_->pixels), visiblePart_->pitch,
-                      LinkedStretchKernel());
+  const SDL_Rect window{seen.x - d.x, seen.y - d.y, seen.w, seen.h};
+  if (scaled) stretch_.Plan(first, pitch, src.w, src.h, d.w, d.h, window, LinkedStretchKernel());
+  uint8_t* target =
+      static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(seen.y) * surface_->pitch + seen.x * 4;
+  const int targetPitch = surface_->pitch;
+  const LinearStretch& stretch = stretch_;
+  ForRowBands(seen.h, BandRows(seen.w), [&](int firstRow, int endRow) {
+    // Each thread stretches a row at a time into its own line, kept between calls.
+    thread_local std::vector<uint32_t> line;
+    if (scaled) line.resize(static_cast<size_t>(window.w));
+    for (int y = firstRow; y < endRow; ++y) {
+      const uint32_t* from = nullptr;
+      if (scaled) {
+        // Row y of the window, written where row 0 would go.
+        stretch.Rows(y, y + 1, reinterpret_cast<uint8_t*>(line.data()), 0);
+        from = line.data();
+      } else {
+        from = reinterpret_cast<const uint32_t*>(first + static_cast<ptrdiff_t>(window.y + y) * pitch) +
+               window.x;
+      }
+      auto* to = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * targetPitch);
+      BlendRow(from, to, window.w, op);
+    }
+  });
   SDL_UnlockTexture(t);
-  Uint8 r = 255, g = 255, b = 255, a = 255;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureColorMod(t, &r, &g, &b);
-  SDL_GetTextureAlphaMod(t, &a);
-  SDL_GetTextureBlendMode(t, &blend);
-  SDL_SetSurfaceColorMod(visiblePart_, r, g, b);
-  SDL_SetSurfaceAlphaMod(visiblePart_, a);
-  SDL_SetSurfaceBlendMode(visiblePart_, blend);
-  SDL_Rect part{0, 0, seen.w, seen.h};
-  SDL_SetClipRect(surface_, nullptr);
-  SDL_BlitSurface(visiblePart_, &part, surface_, &seen);
+  return true;
+}
+
+/* A fill as the software renderer makes it (blended at the renderer's blend mode): the rectangle
+ * turned into whole pixels towards zero, cut to the clip, each pixel blended alone, so it can be
+ * worked out in bands. Fills narrower or lower than a pixel are left to SDL. */
+bool SdlRenderDevice::SoftFill(const Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+  if (!surface_ || !(r.width >= 1 && r.height >= 1)) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (SDL_GetRenderDrawBlendMode(renderer_, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+  // Far past the surface, a float does not fit an int: SDL's own rounding is then not ours.
+  const float kFar = 1e8f;
+  if (!(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && r.width < kFar && r.height < kFar)) return false;
+  SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+               static_cast<int>(r.height)};
+  SDL_Rect seen{0, 0, surface_->w, surface_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&clip, &seen, &seen)) return true;
+  }
+  if (!SDL_IntersectRect(&box, &seen, &seen)) return true;
+  SDL_RenderFlush(renderer_);
+  uint8_t* target =
+      static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(seen.y) * surface_->pitch + seen.x * 4;
+  const int targetPitch = surface_->pitch;
+  ForRowBands(seen.h, BandRows(seen.w), [&](int firstRow, int endRow) {
+    for (int y = firstRow; y < endRow; ++y)
+      BlendFillRow(reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * targetPitch), seen.w, red,
+                   green, blue, alpha);
+  });
   return true;
 }
 
 /* The software renderer draws two triangles that make an upright rectangle, one colour, the
  * texture's corners on its corners, as one copy: the source rectangle is the texture coordinates
  * scaled to pixels and cut towards zero, the destination the rectangle itself, tinted by the
- * vertices' colour. Drawn here as that same copy, a stretched rectangle mostly past the surface (a
- * tile of sky) is stretched only where it shows. Mirrored rectangles, those mostly on the surface,
- * and anything SDL would not take for a copy are left to SDL. */
+ * vertices' colour. Drawn here as that same copy (a tile of sky far past the surface is stretched
+ * only where it shows). Mirrored rectangles and anything SDL would not take for a copy are left
+ * to SDL. */
 bool SdlRenderDevice::DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v, int vertexCount,
                                      const int* indices, int indexCount) {
   if (!surface_ || vertexCount != 4 || indexCount != 6 || !indices) return false;
@@ -343,19 +409,10 @@ bool SdlRenderDevice::DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v
   src.h = static_cast<int>(t2.y * th - static_cast<float>(src.y));
   if (src.w <= 0 || src.h <= 0) return false;
   SDL_Texture* t = texture.Handle();
-  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t, c.a);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(t, &blend);
   SDL_FRect dst{p0.x, p0.y, p2.x - p0.x, p2.y - p0.y};
-  // Worth it only where SDL would stretch much that never shows; its own path is as quick otherwise.
-  const double shown =
-      (std::min(p2.x, static_cast<float>(surface_->w)) - std::max(p0.x, 0.0f)) *
-      static_cast<double>(std::min(p2.y, static_cast<float>(surface_->h)) - std::max(p0.y, 0.0f));
-  const double kMostlyHidden = 2;  // the whole rectangle at least this many times what shows
-  if (!(static_cast<double>(dst.w) * dst.h > kMostlyHidden * std::max(shown, 0.0))) return false;
-  if (DrawVisiblePart(texture, &src, dst, 0)) return true;
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
-  return false;
+  return SoftCopy(texture, &src, dst, 0, BlendOp{c.r, c.g, c.b, c.a, blend});
 }
 
 void SdlRenderDevice::FillRect(const Rect& r, Color c) {
@@ -800,6 +857,7 @@ void SdlRenderDevice::Execute(const Command& c) {
       ExecuteCopy(*c.texture, c.params);
       break;
     case CommandKind::Fill: {
+      if (SoftFill(c.rect, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a))) break;
       SDL_SetRenderDrawColor(renderer_, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b),
                              ToByte(c.color.a));
       SDL_FRect f{c.rect.x, c.rect.y, c.rect.width, c.rect.height};

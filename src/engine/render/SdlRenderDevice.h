@@ -8,6 +8,8 @@
 
 #include "engine/render/DrawTrim.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SoftBlend.h"
+#include "engine/render/SoftStretch.h"
 
 namespace vw {
 
@@ -135,13 +137,17 @@ class SdlRenderDevice final : public RenderDevice {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  // Draws a stretched copy that reaches past the off-screen surface; false: left to SDL.
-  bool DrawVisiblePart(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst, double angle);
+  // Off screen: draws an upright copy as the software renderer would, in bands of rows; false: left
+  // to SDL.
+  bool SoftCopy(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst, double angle,
+                const BlendOp& op);
+  // Off screen: draws a fill as the software renderer would, in bands of rows; false: left to SDL.
+  bool SoftFill(const Rect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
   // A textured rectangle of two triangles, drawn as the copy the software renderer makes of it.
   bool DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v, int vertexCount, const int* indices,
                       int indexCount);
-  SDL_Surface* surface_ = nullptr;      // the off-screen target
-  SDL_Surface* visiblePart_ = nullptr;  // scratch for DrawVisiblePart, the surface's size
+  SDL_Surface* surface_ = nullptr;  // the off-screen target
+  LinearStretch stretch_;           // scratch for SoftCopy
   bool software_ = false;
   bool videoInit_ = false;
   uint64_t generation_ = 0;

@@ -17,15 +17,8 @@ constexpr int64_t kFpOne = int64_t{1} << 16;
 // Where a destination pixel samples along one axis: the first source pixel and the weight of the
 // next one. Pixels whose centre falls before the first source pixel or past the second last are
 // held at the edge, as SDL's padding does.
-struct Tap {
-  int index;
-  int frac;  // weight of index + 1, 0..kOne
-};
-
-struct Axis {
-  int step;
-  int64_t start;
-};
+using Tap = LinearStretch::Tap;
+using Axis = LinearStretch::Axis;
 
 Axis AxisOf(int srcN, int dstN) {
   int step = static_cast<int>((static_cast<int64_t>(srcN) << 16) / dstN);
@@ -84,46 +77,55 @@ struct StretchTuning {
 };
 constexpr StretchTuning kStretchTuning;
 
-struct StretchJob {
-  const uint8_t* src;
-  int srcPitch, srcH;
-  Axis ay;
-  const SDL_Rect* window;
-  const std::vector<Tap>* columns;
-  int first, last;  // source columns the window reads
-  uint8_t* out;
-  int outPitch;
-  StretchKernel kernel;
-};
+}  // namespace
 
-void StretchRows(const StretchJob& job, int firstRow, int endRow) {
+void LinearStretch::Plan(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
+                         const SDL_Rect& window, StretchKernel kernel) {
+  src_ = src;
+  srcPitch_ = srcPitch;
+  srcH_ = srcH;
+  window_ = window;
+  kernel_ = kernel;
+  ay_ = AxisOf(srcH, dstH);
+  const Axis ax = AxisOf(srcW, dstW);
+  // Every row samples the same columns.
+  columns_.resize(static_cast<size_t>(std::max(window.w, 0)));
+  for (int x = 0; x < window.w; ++x) columns_[static_cast<size_t>(x)] = TapAt(ax, srcW, window.x + x);
+  if (window.w > 0) {
+    first_ = columns_.front().index;
+    last_ = columns_.back().index + 1;
+  }
+}
+
+void LinearStretch::Rows(int firstRow, int endRow, uint8_t* out, int outPitch) const {
+  if (window_.w <= 0) return;
   // Each thread blends its rows' source columns into its own buffers, kept between calls.
   thread_local std::vector<uint64_t> even, odd;
-  even.resize(static_cast<size_t>(job.last - job.first + 1));
+  even.resize(static_cast<size_t>(last_ - first_ + 1));
   odd.resize(even.size());
-  const Axis& ay = job.ay;
-  const int srcH = job.srcH, first = job.first, last = job.last;
+  const Axis& ay = ay_;
+  const int srcH = srcH_, first = first_, last = last_;
   for (int y = firstRow; y < endRow; ++y) {
-    Tap ty = TapAt(ay, srcH, job.window->y + y);
+    Tap ty = TapAt(ay, srcH, window_.y + y);
     // Held rows read one source row twice, as SDL does.
-    bool held = ay.start + int64_t{ay.step} * (job.window->y + y) < 0 || ty.frac == kOne;
+    bool held = ay.start + int64_t{ay.step} * (window_.y + y) < 0 || ty.frac == kOne;
     int row0 = ty.frac == kOne ? srcH - 1 : ty.index;
-    const uint8_t* r0 = job.src + static_cast<ptrdiff_t>(row0) * job.srcPitch;
-    const uint8_t* r1 = held ? r0 : r0 + job.srcPitch;
+    const uint8_t* r0 = src_ + static_cast<ptrdiff_t>(row0) * srcPitch_;
+    const uint8_t* r1 = held ? r0 : r0 + srcPitch_;
     const uint64_t fh = held ? 0 : static_cast<uint64_t>(ty.frac), gh = kOne - fh;
     for (int c = first; c <= last; ++c) {
       uint32_t a = Load(r0 + c * 4), b = Load(r1 + c * 4);
       uint64_t e = gh * Even(a) + fh * Even(b), o = gh * Odd(a) + fh * Odd(b);
-      if (job.kernel == StretchKernel::Scalar) {
+      if (kernel_ == StretchKernel::Scalar) {
         e = (e >> kFracBits) & kLaneBytes;
         o = (o >> kFracBits) & kLaneBytes;
       }
       even[static_cast<size_t>(c - first)] = e;
       odd[static_cast<size_t>(c - first)] = o;
     }
-    const int shift = job.kernel == StretchKernel::Vector ? 2 * kFracBits : kFracBits;
-    uint8_t* line = job.out + static_cast<ptrdiff_t>(y) * job.outPitch;
-    for (const Tap& tx : *job.columns) {
+    const int shift = kernel_ == StretchKernel::Vector ? 2 * kFracBits : kFracBits;
+    uint8_t* line = out + static_cast<ptrdiff_t>(y) * outPitch;
+    for (const Tap& tx : columns_) {
       size_t i = static_cast<size_t>(tx.index - first);
       const uint64_t fw = static_cast<uint64_t>(tx.frac), gw = kOne - fw;
       uint64_t e = ((gw * even[i] + fw * even[i + 1]) >> shift) & kLaneBytes;
@@ -135,21 +137,18 @@ void StretchRows(const StretchJob& job, int firstRow, int endRow) {
     }
   }
 }
-}  // namespace
 
 void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
                          const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel) {
   if (window.w <= 0 || window.h <= 0) return;
-  Axis ax = AxisOf(srcW, dstW), ay = AxisOf(srcH, dstH);
-  // Every row samples the same columns; kept between calls, so steady frames do not allocate.
-  thread_local std::vector<Tap> columns;
-  columns.resize(static_cast<size_t>(window.w));
-  for (int x = 0; x < window.w; ++x) columns[static_cast<size_t>(x)] = TapAt(ax, srcW, window.x + x);
-  const StretchJob job{
-      src, srcPitch, srcH,  ay, &window, &columns, columns.front().index, columns.back().index + 1,
-      out, outPitch, kernel};
+  // Kept between calls, so steady frames do not allocate.
+  // (A thread-local named inside the bands would be each thread's own: the bands get a reference.)
+  thread_local LinearStretch kept;
+  LinearStretch& stretch = kept;
+  stretch.Plan(src, srcPitch, srcW, srcH, dstW, dstH, window, kernel);
   const int bandRows = std::max(kStretchTuning.minBandRows, kStretchTuning.bandPixels / window.w);
-  ForRowBands(window.h, bandRows, [&job](int first, int end) { StretchRows(job, first, end); });
+  ForRowBands(window.h, bandRows,
+              [&stretch, out, outPitch](int first, int end) { stretch.Rows(first, end, out, outPitch); });
 }
 
 }  // namespace vw

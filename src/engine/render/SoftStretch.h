@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace vw {
 
@@ -20,5 +21,34 @@ StretchKernel LinkedStretchKernel();
 // is filtered on its own); srcW and srcH are at least 2. `out` receives window.w x window.h pixels.
 void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
                          const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel);
+
+// The same stretch for callers that split the rows themselves: set up once, then any bands of the
+// window's rows worked out, from any threads at once. Rows(first, end, out, pitch) writes window
+// rows [first, end) to the rows of the same numbers below `out`. Keeps its column list between
+// uses, so steady frames allocate nothing.
+class LinearStretch {
+ public:
+  void Plan(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH, const SDL_Rect& window,
+            StretchKernel kernel);
+  void Rows(int first, int end, uint8_t* out, int outPitch) const;
+
+  struct Tap {
+    int index;
+    int frac;  // weight of index + 1, in 128ths
+  };
+  struct Axis {
+    int step;
+    int64_t start;
+  };
+
+ private:
+  const uint8_t* src_ = nullptr;
+  int srcPitch_ = 0, srcH_ = 0;
+  Axis ay_{};
+  SDL_Rect window_{};
+  std::vector<Tap> columns_;
+  int first_ = 0, last_ = 0;  // source columns the window reads
+  StretchKernel kernel_ = StretchKernel::Vector;
+};
 
 }  // namespace vw
