@@ -50,11 +50,19 @@ TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
   ASSERT_TRUE(back);
   auto byte = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
   int failed = 0;
-  for (int k = 0; k < 150 && failed < 5; ++k) {
+  for (int k = 0; k < 200 && failed < 5; ++k) {
     const CallKind kind = static_cast<CallKind>(k % 3);
     const bool opaque = rng.Below(3) == 0;
     const int tw = 2 + rng.Below(300), th = 2 + rng.Below(200);
     std::vector<uint8_t> image = Noise(tw, th, rng, opaque);
+    if (!opaque && rng.Below(2) == 0) {
+      // Clear round a box, as round a hill or a drop of rain: only the box is visible.
+      const int x0 = rng.Below(tw), y0 = rng.Below(th), x1 = x0 + 1 + rng.Below(tw - x0),
+                y1 = y0 + 1 + rng.Below(th - y0);
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+          if (x < x0 || x >= x1 || y < y0 || y >= y1) image[(static_cast<size_t>(y) * tw + x) * 4 + 3] = 0;
+    }
     vw::TexturePtr tex = device->CreateTexture(image.data(), tw, th, tw * 4);
     ASSERT_TRUE(tex);
     // Where it lands: its own size (no stretch), stretched on the surface, or reaching past it.

@@ -312,13 +312,15 @@ bool SdlRenderDevice::SoftCopy(const Texture& texture, const SDL_Rect* source, c
     if (!SDL_IntersectRect(&clip, &seen, &seen)) return true;
   }
   if (!SDL_IntersectRect(&d, &seen, &seen)) return true;
+  SDL_Rect window{seen.x - d.x, seen.y - d.y, seen.w, seen.h};
+  if (op.mode != SDL_BLENDMODE_NONE && !NarrowToVisible(texture, src, d, scaled, window)) return true;
+  seen = {d.x + window.x, d.y + window.y, window.w, window.h};
   void* pixels = nullptr;
   int pitch = 0;
   SDL_RenderFlush(renderer_);  // what was drawn before lies under this
   if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
   const uint8_t* first =
       static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(src.y) * pitch + src.x * 4;
-  const SDL_Rect window{seen.x - d.x, seen.y - d.y, seen.w, seen.h};
   if (scaled) stretch_.Plan(first, pitch, src.w, src.h, d.w, d.h, window, LinkedStretchKernel());
   uint8_t* target =
       static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(seen.y) * surface_->pitch + seen.x * 4;
@@ -343,6 +345,31 @@ bool SdlRenderDevice::SoftCopy(const Texture& texture, const SDL_Rect* source, c
     }
   });
   SDL_UnlockTexture(t);
+  return true;
+}
+
+/* Blended or added, a pixel that reads only fully transparent texels (alpha 0 stays 0 through any
+ * modulation and any linear weights) leaves the pixel under it as it was: the window of a copy is
+ * narrowed to the pixels that read any of the texture's visible texels. False: none do. */
+bool SdlRenderDevice::NarrowToVisible(const Texture& texture, const SDL_Rect& src, const SDL_Rect& d,
+                                      bool scaled, SDL_Rect& window) {
+  const Texture::TexelBox& v = texture.Visible();
+  // The visible texels in the source rectangle's own terms.
+  const int x0 = std::max(v.x0 - src.x, 0), x1 = std::min(v.x1 - src.x, src.w);
+  const int y0 = std::max(v.y0 - src.y, 0), y1 = std::min(v.y1 - src.y, src.h);
+  if (x0 >= x1 || y0 >= y1) return false;
+  int left = window.x, right = window.x + window.w, top = window.y, bottom = window.y + window.h;
+  if (scaled) {
+    NarrowToReaders(src.w, d.w, x0, x1, left, right);
+    NarrowToReaders(src.h, d.h, y0, y1, top, bottom);
+  } else {
+    left = std::max(left, x0);
+    right = std::min(right, x1);
+    top = std::max(top, y0);
+    bottom = std::min(bottom, y1);
+  }
+  if (left >= right || top >= bottom) return false;
+  window = {left, top, right - left, bottom - top};
   return true;
 }
 

@@ -141,6 +141,9 @@ class SdlRenderDevice final : public RenderDevice {
   // to SDL.
   bool SoftCopy(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst, double angle,
                 const BlendOp& op);
+  // Narrows the window of a copy (in the destination's pixels) to what its visible texels reach.
+  static bool NarrowToVisible(const Texture& texture, const SDL_Rect& src, const SDL_Rect& d, bool scaled,
+                              SDL_Rect& window);
   // Off screen: draws a fill as the software renderer would, in bands of rows; false: left to SDL.
   bool SoftFill(const Rect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
   // A textured rectangle of two triangles, drawn as the copy the software renderer makes of it.

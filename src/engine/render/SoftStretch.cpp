@@ -79,6 +79,21 @@ constexpr StretchTuning kStretchTuning;
 
 }  // namespace
 
+void NarrowToReaders(int srcN, int dstN, int from, int to, int& first, int& end) {
+  const Axis a = AxisOf(srcN, dstN);
+  // Taps only move forward along an axis, so the readers lie together.
+  auto reads = [&](int i) {
+    Tap t = TapAt(a, srcN, i);
+    return t.index + 2 > from && t.index < to;  // a tap reads its pixel and the next
+  };
+  int f = first;
+  while (f < end && !reads(f)) ++f;
+  int e = end;
+  while (e > f && !reads(e - 1)) --e;
+  first = f;
+  end = e;
+}
+
 void LinearStretch::Plan(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
                          const SDL_Rect& window, StretchKernel kernel) {
   src_ = src;
