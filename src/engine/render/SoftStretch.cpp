@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/RowBands.h"
 
 namespace vw {
@@ -112,6 +116,69 @@ void LinearStretch::Plan(const uint8_t* src, int srcPitch, int srcW, int srcH, i
   }
 }
 
+#if defined(__SSE2__)
+/* The same arithmetic four channels at a time: a row blend is at most 255 * 128, which fits a
+ * 16-bit lane, and a column blend is one multiply-add of two such lanes by two weights of at most
+ * 128 into a 32-bit lane; every result is at most 255 before packing, so nothing saturates. */
+void LinearStretch::Rows(int firstRow, int endRow, uint8_t* out, int outPitch) const {
+  if (window_.w <= 0) return;
+  // Each thread blends its rows' source columns into its own buffer (four channels a column), kept
+  // between calls.
+  thread_local std::vector<uint16_t> mid;
+  const int columns = last_ - first_ + 1;
+  mid.resize(static_cast<size_t>(columns) * 4 + 8);
+  const Axis& ay = ay_;
+  const int srcH = srcH_, first = first_;
+  const bool scalar = kernel_ == StretchKernel::Scalar;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i shift = _mm_cvtsi32_si128(scalar ? kFracBits : 2 * kFracBits);
+  for (int y = firstRow; y < endRow; ++y) {
+    Tap ty = TapAt(ay, srcH, window_.y + y);
+    // Held rows read one source row twice, as SDL does.
+    bool held = ay.start + int64_t{ay.step} * (window_.y + y) < 0 || ty.frac == kOne;
+    int row0 = ty.frac == kOne ? srcH - 1 : ty.index;
+    const uint8_t* r0 = src_ + static_cast<ptrdiff_t>(row0) * srcPitch_ + first * 4;
+    const uint8_t* r1 = held ? r0 : r0 + srcPitch_;
+    const int fh = held ? 0 : ty.frac, gh = kOne - fh;
+    const __m128i vg = _mm_set1_epi16(static_cast<int16_t>(gh)),
+                  vf = _mm_set1_epi16(static_cast<int16_t>(fh));
+    uint16_t* m = mid.data();
+    int c = 0;
+    for (; c + 4 <= columns; c += 4) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c * 4));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c * 4));
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), vg),
+                                 _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vf));
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), vg),
+                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vf));
+      if (scalar) {
+        lo = _mm_srli_epi16(lo, kFracBits);
+        hi = _mm_srli_epi16(hi, kFracBits);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + c * 4), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + c * 4 + 8), hi);
+    }
+    for (; c < columns; ++c)
+      for (int k = 0; k < 4; ++k) {
+        int v = gh * r0[c * 4 + k] + fh * r1[c * 4 + k];
+        m[c * 4 + k] = static_cast<uint16_t>(scalar ? v >> kFracBits : v);
+      }
+    uint8_t* line = out + static_cast<ptrdiff_t>(y) * outPitch;
+    for (const Tap& tx : columns_) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + (tx.index - first) * 4));
+      // Each channel of this column beside the same channel of the next, weighed and summed.
+      const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+      const __m128i w = _mm_set1_epi32((kOne - tx.frac) | tx.frac << 16);
+      __m128i r = _mm_srl_epi32(_mm_madd_epi16(pairs, w), shift);
+      r = _mm_packs_epi32(r, r);
+      r = _mm_packus_epi16(r, r);
+      const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(r));
+      std::memcpy(line, &px, 4);
+      line += 4;
+    }
+  }
+}
+#else
 void LinearStretch::Rows(int firstRow, int endRow, uint8_t* out, int outPitch) const {
   if (window_.w <= 0) return;
   // Each thread blends its rows' source columns into its own buffers, kept between calls.
@@ -152,6 +219,7 @@ void LinearStretch::Rows(int firstRow, int endRow, uint8_t* out, int outPitch) c
     }
   }
 }
+#endif
 
 void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
                          const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel) {
