@@ -52,9 +52,10 @@ StretchKernel LinkedStretchKernel() {
 }
 
 /* Rows first, as SDL filters: each row of the window blends its two source rows once per source
- * column it reads (an upscaled sky reads few), then every pixel blends two of those columns. The
- * four channels ride in two 64-bit words, two 32-bit lanes each; no lane can carry into the next
- * (a row blend is at most 255 * 128, a column blend at most 255 * 128 * 128). */
+ * column it reads (an upscaled sky reads few), then every pixel blends two of those columns.
+ * Without SSE2 the four channels ride in two 64-bit words, two 32-bit lanes each; no lane can
+ * carry into the next (a row blend is at most 255 * 128, a column blend 255 * 128 * 128). */
+#if !defined(__SSE2__)
 namespace {
 constexpr uint64_t kLaneBytes = 0x000000FF000000FFull;
 
@@ -71,6 +72,7 @@ inline uint64_t Odd(uint32_t p) {
   return ((p >> 8) & 0xFFu) | (static_cast<uint64_t>(p >> 24) << 32);
 }
 }  // namespace
+#endif
 
 namespace {
 struct StretchTuning {
