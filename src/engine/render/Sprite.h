@@ -49,6 +49,9 @@ class SpriteImage {
   mutable bool decoded_ = true;
   mutable std::vector<uint8_t> rgba_;
   mutable std::shared_ptr<ImageDecodeJob> pending_;  // pixels being decoded ahead
+  // The facts a worker read beside the pixels it decoded, while those pixels are held.
+  mutable TexelFacts facts_;
+  mutable bool factsKnown_ = false;
   TexturePtr texture_;
 };
 
