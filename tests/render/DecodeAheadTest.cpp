@@ -88,12 +88,11 @@ TEST_F(DecodeAheadTest, EveryGeneratedSpriteDecodedAheadHasTheMainThreadsPixels)
     ASSERT_FALSE(serial.pixels.empty());
     EXPECT_TRUE(ahead.pixels == serial.pixels);
     EXPECT_TRUE(ahead.errors.empty());
-    // What the device would read from the pixels is what the worker read beside them.
-    auto job = Pool().Start(file, w, h);
-    ASSERT_TRUE(job);
+    // What the device would read from the pixels is what a worker reads beside them.
+    vw::ImageDecodeJob job(file, 0, std::make_shared<std::atomic<size_t>>(0));
     std::vector<uint8_t> rgba;
     vw::TexelFacts facts;
-    ASSERT_TRUE(job->Take(w, h, rgba, facts));
+    ASSERT_TRUE(job.Take(w, h, rgba, facts));
     EXPECT_EQ(Describe(facts), Describe(vw::ReadTexelFacts(serial.pixels.data(), w, h, w * 4, true)));
     ++count;
   }
@@ -159,6 +158,11 @@ TEST_F(DecodeAheadTest, AFileIsDecodedOnceHoweverItIsAskedForAndWithinTheBudget)
   ASSERT_TRUE(job->Take(w, h, rgba, facts));
   EXPECT_EQ(rgba.size(), Bytes(file));
   EXPECT_FALSE(job->Take(w, h, rgba, facts)) << "the pixels are handed over once";
+  // Asked for again while the spent job still lives (a worker may hold it a moment): a new one.
+  auto again = Pool().Start(file, 782, 648);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, job);
+  EXPECT_TRUE(again->Take(w, h, rgba, facts));
   EXPECT_EQ(Pool().PendingBytes(), 0u);
 
   // Kept for a load that never asks: dropped with their bytes.

@@ -157,6 +157,11 @@ void ImageDecodeJob::Decode() {
   done_.notify_all();
 }
 
+bool ImageDecodeJob::Taken() {
+  std::lock_guard lock(mutex_);
+  return taken_;
+}
+
 bool ImageDecodeJob::Take(int& width, int& height, std::vector<uint8_t>& rgba, TexelFacts& facts) {
   // Still queued behind others: decoding it here beats waiting for the queue to reach it.
   if (Claim()) Decode();
@@ -244,6 +249,8 @@ std::shared_ptr<ImageDecodeJob> ImageDecodePool::Start(const std::string& file, 
   if (!enabled_) return nullptr;
   std::shared_ptr<ImageDecodeJob> job;
   if (auto it = live_.find(file); it != live_.end()) job = it->second.lock();
+  // A job whose pixels went already (one a worker still holds for a moment) has none to give.
+  if (job && job->Taken()) job = nullptr;
   prefetched_.erase(file);  // the caller holds it from now on
   if (job) return job;
   if (width <= 0 || height <= 0) return nullptr;

@@ -45,6 +45,8 @@ class ImageDecodeJob {
   // or decodes them here when none has. False when the plain path could not decode the file;
   // `rgba` and `facts` are then left as they were.
   bool Take(int& width, int& height, std::vector<uint8_t>& rgba, TexelFacts& facts);
+  // Whether the pixels were handed over already.
+  bool Taken();
 
  private:
   friend class ImageDecodePool;
