@@ -124,7 +124,8 @@ bool ReadSheet(const std::string& base, std::string& sheetFile, Json& sheet, std
 // A sheet as Load last read it: found or not, and its parse or its error. Every frame of a sheet
 // is its own sprite path, so a scene naming many frames would read and parse the same file once
 // each; the cache keeps one read per sheet until the scene change is over or the asset caches are
-// cleared. A file whose size or time has changed since is read again. Main thread only.
+// cleared. A sheet found elsewhere now, or whose size or time has changed, is read again. Main
+// thread only.
 struct CachedSheet {
   bool found = false;
   std::string file;
@@ -159,8 +160,10 @@ const CachedSheet& ReadSheetCached(const std::string& base) {
   if (it != sheets.end()) {
     std::filesystem::file_time_type written;
     uintmax_t bytes = 0;
-    Stamp(ResolveContentPath(base + ".json"), written, bytes);
-    if (written == it->second.written && bytes == it->second.bytes) return it->second;
+    const std::string file = ResolveContentPath(base + ".json");
+    Stamp(file, written, bytes);
+    if (file == it->second.file && written == it->second.written && bytes == it->second.bytes)
+      return it->second;
     sheets.erase(it);
   }
   CachedSheet entry;
