@@ -12,9 +12,10 @@ struct HeapTrimTuning {
   // once, so a frame that uploads many images keeps at most about this much of them twice.
   size_t afterFreedBytes = size_t(1) << 20;
   // Blocks from this many bytes up get pages of their own, given back as soon as they are freed
-  // (a 256 x 256 image and up). glibc would otherwise raise the bar to the largest block freed so
-  // far, and keep every later image's pixels in the heap of the thread that decoded them.
-  size_t ownPagesFrom = size_t(256) << 10;
+  // (a 512 x 512 image and up). glibc would otherwise raise the bar to the largest block freed so
+  // far, and keep every later image's pixels in the heap of the thread that decoded them. Lower
+  // bars save no more and map more often.
+  size_t ownPagesFrom = size_t(1) << 20;
 };
 
 // Trims now (glibc's malloc_trim; nothing elsewhere).
