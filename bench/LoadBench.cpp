@@ -211,6 +211,38 @@ void BM_WindowStartUp(benchmark::State& state) {
   }
 }
 
+// Every image the art generator makes, decoded one after another on one thread: the argument 0
+// from the PNGs alone (copied to a scratch folder without their run form), 1 as the game finds
+// them, with the run form beside each.
+void BM_DecodeImages(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path generated = fs::path(VW_GENERATED_DIR) / "sprites";
+  fs::path from = generated;
+  if (state.range(0) == 0) {
+    from = fs::temp_directory_path() / ("vwloadbench-png-" + std::to_string(::getpid()));
+    fs::create_directories(from);
+    for (const auto& e : fs::directory_iterator(generated))
+      if (e.path().extension() == ".png")
+        fs::copy_file(e.path(), from / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(from))
+    if (e.path().extension() == ".png") files.push_back(e.path().string());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& file : files) {
+      int w = 0, h = 0;
+      std::vector<uint8_t> rgba;
+      std::string error;
+      if (!vw::DecodeImageFile(file, w, h, rgba, error)) state.SkipWithError(error.c_str());
+      bytes += rgba.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  if (from != generated) fs::remove_all(from);
+}
+BENCHMARK(BM_DecodeImages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Window benchmarks only where a window can open.
 const bool g_windowBenchmarks = [] {
   if (!HasDisplay()) return false;

@@ -20,6 +20,14 @@ std::string Generated(const std::string& name) {
   return (fs::path(VW_GENERATED_DIR) / "sprites" / name).string();
 }
 
+std::string Describe(const vw::TexelFacts& f) {
+  auto box = [](const vw::PixelBox& b) {
+    return std::to_string(b.x0) + "," + std::to_string(b.y0) + "," + std::to_string(b.x1) + "," +
+           std::to_string(b.y1);
+  };
+  return std::string(f.opaque ? "opaque " : "") + "visible " + box(f.visible) + " solid " + box(f.solid);
+}
+
 size_t Bytes(const std::string& file) {
   int w = 0, h = 0;
   EXPECT_TRUE(vw::PngFileSize(file, w, h)) << file;
@@ -80,6 +88,12 @@ TEST_F(DecodeAheadTest, EveryGeneratedSpriteDecodedAheadHasTheMainThreadsPixels)
     ASSERT_FALSE(serial.pixels.empty());
     EXPECT_TRUE(ahead.pixels == serial.pixels);
     EXPECT_TRUE(ahead.errors.empty());
+    // What the device would read from the pixels is what a worker reads beside them.
+    vw::ImageDecodeJob job(file, 0, std::make_shared<std::atomic<size_t>>(0));
+    std::vector<uint8_t> rgba;
+    vw::TexelFacts facts;
+    ASSERT_TRUE(job.Take(w, h, rgba, facts));
+    EXPECT_EQ(Describe(facts), Describe(vw::ReadTexelFacts(serial.pixels.data(), w, h, w * 4, true)));
     ++count;
   }
   EXPECT_GT(count, 0);
@@ -140,9 +154,15 @@ TEST_F(DecodeAheadTest, AFileIsDecodedOnceHoweverItIsAskedForAndWithinTheBudget)
 
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
-  ASSERT_TRUE(job->Take(w, h, rgba));
+  vw::TexelFacts facts;
+  ASSERT_TRUE(job->Take(w, h, rgba, facts));
   EXPECT_EQ(rgba.size(), Bytes(file));
-  EXPECT_FALSE(job->Take(w, h, rgba)) << "the pixels are handed over once";
+  EXPECT_FALSE(job->Take(w, h, rgba, facts)) << "the pixels are handed over once";
+  // Asked for again while the spent job still lives (a worker may hold it a moment): a new one.
+  auto again = Pool().Start(file, 782, 648);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, job);
+  EXPECT_TRUE(again->Take(w, h, rgba, facts));
   EXPECT_EQ(Pool().PendingBytes(), 0u);
 
   // Kept for a load that never asks: dropped with their bytes.

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/DrawTrim.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/SdlRenderDevice.h"
 
 #include "HeadlessDevice.h"
@@ -174,6 +177,67 @@ TEST(LargestSolidBox, FindsTheLargestRectangleOfFullAlpha) {
     EXPECT_EQ(b.Area(), best);
     for (int y = b.y0; y < b.y1; ++y)
       for (int x = b.x0; x < b.x1; ++x) ASSERT_TRUE(x < w && solid(x, y)) << x << "," << y;
+  }
+}
+
+// The search as one pass over every whole row, with no stretch or row passed over: the skipping
+// search must find the very same box, ties included.
+PixelBox OnePassSolidBox(const uint8_t* rgba, int width, int height, int pitchBytes) {
+  PixelBox best;
+  std::vector<int> heights(static_cast<size_t>(width) + 1, 0), stack;
+  long bestArea = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      heights[static_cast<size_t>(x)] =
+          rgba[y * pitchBytes + x * 4 + 3] == 255 ? heights[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= width; ++x) {
+      int h = heights[static_cast<size_t>(x)];
+      while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
+        int top = heights[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        int left = stack.empty() ? 0 : stack.back() + 1;
+        if (static_cast<long>(top) * (x - left) > bestArea) {
+          bestArea = static_cast<long>(top) * (x - left);
+          best = {left, y + 1 - top, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
+TEST(LargestSolidBox, SparseArtGivesTheBoxOfAOnePassSearch) {
+  auto same = [](const PixelBox& a, const PixelBox& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+  };
+  // Clear gaps, clear rows, equal areas side by side and the edges of the image.
+  uint32_t seed = 5;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const int w = 1 + next(16), h = 1 + next(10), pitch = w * 4;
+    std::vector<uint8_t> px(static_cast<size_t>(pitch * h), 0);
+    const int clearRow = next(h + 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (y != clearRow)
+          px[static_cast<size_t>(y * pitch + x * 4 + 3)] = next(3) == 0 ? 0 : next(8) == 0 ? 128 : 255;
+    ASSERT_TRUE(same(vw::LargestSolidBox(px.data(), w, h, pitch), OnePassSolidBox(px.data(), w, h, pitch)));
+  }
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(VW_GENERATED_DIR) / "sprites")) {
+    if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string error;
+    ASSERT_TRUE(vw::DecodeImageFile(entry.path().string(), w, h, px, error)) << error;
+    EXPECT_TRUE(same(vw::LargestSolidBox(px.data(), w, h, w * 4), OnePassSolidBox(px.data(), w, h, w * 4)));
   }
 }
 

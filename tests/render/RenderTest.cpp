@@ -270,6 +270,34 @@ TEST_F(SpriteFiles, BadPathsAndFramesAreRefusedWithAReason) {
   }
 }
 
+// A sheet is read once for all its frames, yet a sheet that is mended, changed or removed is read
+// again for the next frame asked, and a broken one refuses every frame with the same reason.
+TEST_F(SpriteFiles, EveryFrameSeesTheSheetAsItIsNow) {
+  std::string error, again;
+  EXPECT_FALSE(Sprite::Load(Path("broken#a"), error));
+  EXPECT_FALSE(Sprite::Load(Path("broken"), again));
+  EXPECT_EQ(again, error);
+  std::ofstream(dir_ / "broken.json")
+      << R"({"image": "sheet.png", "frames": [{"name": "a", "x": 2, "y": 0, "w": 2, "h": 2}] })";
+  auto mended = Sprite::Load(Path("broken#a"), error);
+  ASSERT_TRUE(mended) << error;
+  EXPECT_EQ(mended->rect.x, 2);
+
+  ASSERT_TRUE(Sprite::Load(Path("sheet#a"), error)) << error;
+  std::ofstream(dir_ / "sheet.json") << R"({"image": "sheet.png", "ppu": 4,
+      "frames": [{"name": "a", "x": 0, "y": 0, "w": 2, "h": 2}, {"name": "c", "x": 2, "y": 1, "w": 2, "h": 1}]})";
+  auto c = Sprite::Load(Path("sheet#c"), error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->pixelsPerUnit, 4);
+  EXPECT_EQ(c->rect.height, 1);
+  EXPECT_FALSE(Sprite::Load(Path("sheet#b"), error));
+
+  std::filesystem::remove(dir_ / "sheet.json");
+  auto plain = Sprite::Load(Path("sheet"), error);
+  ASSERT_TRUE(plain) << error;  // now the image alone
+  EXPECT_EQ(plain->rect.width, 4);
+}
+
 TEST_F(SpriteFiles, SceneFilesNameSpritesByPath) {
   Engine engine;
   SceneBuilder b("test");

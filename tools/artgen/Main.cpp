@@ -1,6 +1,6 @@
 // vw_artgen --out DIR [--stamp FILE] DESCRIPTION.json...
-// Renders every sprite described in the given files into DIR as NAME.png and NAME.json, and
-// lists them in DIR/index.json.
+// Renders every sprite described in the given files into DIR as NAME.png, NAME.runs (the same
+// pixels in a form that decodes faster) and NAME.json, and lists them in DIR/index.json.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Png.h"
+#include "Runs.h"
 #include "Sprite.h"
 
 int main(int argc, char** argv) {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
           throw std::runtime_error(input + ": sprite " + sprite.name + " is described twice");
         const std::filesystem::path base = std::filesystem::path(outDir) / sprite.name;
         vw::artgen::WritePng(base.string() + ".png", sprite.image);
+        vw::artgen::WriteRuns(base.string() + ".runs", sprite.image, base.string() + ".png");
         vw::artgen::WriteText(base.string() + ".json", sprite.meta.dump(2) + "\n");
         index.push_back(sprite.name);
       }

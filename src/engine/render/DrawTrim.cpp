@@ -79,7 +79,10 @@ bool SolidSpan(const AxisMap& map, int first, int last, int size, float& lo, flo
 /* Row by row, each column's height is the run of solid texels ending at that row; the largest
  * rectangle ending at the row is then the largest under that skyline, found with a stack of
  * rising heights in one pass. Every rectangle of solid texels is under the skyline of its bottom
- * row, so the largest is found. */
+ * row, so the largest is found. A column of height 0 empties the stack without finding any area,
+ * so each stretch of columns between them is searched alone (from an empty stack, its left edge
+ * the stretch's start), and a row without a solid texel is passed over: the same boxes are met in
+ * the same order as by one pass over the whole row, for far less work on sparse art. */
 PixelBox LargestSolidBox(const unsigned char* rgba, int width, int height, int pitchBytes) {
   PixelBox best;
   if (width <= 0 || height <= 0) return best;
@@ -88,22 +91,34 @@ PixelBox LargestSolidBox(const unsigned char* rgba, int width, int height, int p
   long bestArea = 0;
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
-    for (int x = 0; x < width; ++x)
-      heights[static_cast<size_t>(x)] = row[x * 4 + 3] == 255 ? heights[static_cast<size_t>(x)] + 1 : 0;
-    stack.clear();
-    for (int x = 0; x <= width; ++x) {  // the extra column, of height 0, empties the stack
-      int h = heights[static_cast<size_t>(x)];
-      while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
-        int top = heights[static_cast<size_t>(stack.back())];
-        stack.pop_back();
-        int left = stack.empty() ? 0 : stack.back() + 1;
-        long area = static_cast<long>(top) * (x - left);
-        if (area > bestArea) {
-          bestArea = area;
-          best = {left, y + 1 - top, x, y + 1};
+    int any = 0;
+    for (int x = 0; x < width; ++x) {
+      const int h = row[x * 4 + 3] == 255 ? heights[static_cast<size_t>(x)] + 1 : 0;
+      heights[static_cast<size_t>(x)] = h;
+      any |= h;
+    }
+    if (!any) continue;
+    for (int start = 0; start < width;) {
+      while (start < width && heights[static_cast<size_t>(start)] == 0) ++start;
+      if (start == width) break;
+      int end = start;
+      while (end < width && heights[static_cast<size_t>(end)] != 0) ++end;
+      stack.clear();
+      for (int x = start; x <= end; ++x) {  // the column at `end`, of height 0, empties the stack
+        const int h = x < end ? heights[static_cast<size_t>(x)] : 0;
+        while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
+          const int top = heights[static_cast<size_t>(stack.back())];
+          stack.pop_back();
+          const int left = stack.empty() ? start : stack.back() + 1;
+          const long area = static_cast<long>(top) * (x - left);
+          if (area > bestArea) {
+            bestArea = area;
+            best = {left, y + 1 - top, x, y + 1};
+          }
         }
+        stack.push_back(x);
       }
-      stack.push_back(x);
+      start = end;
     }
   }
   return best;

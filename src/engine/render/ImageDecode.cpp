@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Files.h"
+#include "engine/render/ImageRuns.h"
 
 namespace vw {
 
@@ -60,7 +61,7 @@ bool DecodePlainPng(const std::string& bytes, int& width, int& height, std::vect
 bool DecodePlainPngFile(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba) {
   std::string bytes;
   if (!Files::ReadText(file, bytes, FileLimits::kMediaBytes)) return false;
-  return DecodePlainPng(bytes, width, height, rgba);
+  return DecodeRunsBeside(file, bytes, width, height, rgba) || DecodePlainPng(bytes, width, height, rgba);
 }
 
 bool DecodeImageFile(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba,
@@ -70,7 +71,8 @@ bool DecodeImageFile(const std::string& file, int& width, int& height, std::vect
     error = "the image " + file + " " + why;
     return false;
   }
-  if (DecodePlainPng(bytes, width, height, rgba)) return true;
+  if (DecodeRunsBeside(file, bytes, width, height, rgba) || DecodePlainPng(bytes, width, height, rgba))
+    return true;
   SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) {
     error = "cannot read the image " + file + ": " + IMG_GetError();
@@ -140,18 +142,27 @@ void ImageDecodeJob::Decode() {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   const bool ok = DecodePlainPngFile(file_, w, h, rgba);
+  // Read here, the facts cost the main thread nothing when it uploads the pixels.
+  TexelFacts facts;
+  if (ok) facts = ReadTexelFacts(rgba.data(), w, h, w * 4, true);
   {
     std::lock_guard lock(mutex_);
     ok_ = ok;
     width_ = w;
     height_ = h;
     rgba_ = std::move(rgba);
+    facts_ = facts;
     state_ = State::Done;
   }
   done_.notify_all();
 }
 
-bool ImageDecodeJob::Take(int& width, int& height, std::vector<uint8_t>& rgba) {
+bool ImageDecodeJob::Taken() {
+  std::lock_guard lock(mutex_);
+  return taken_;
+}
+
+bool ImageDecodeJob::Take(int& width, int& height, std::vector<uint8_t>& rgba, TexelFacts& facts) {
   // Still queued behind others: decoding it here beats waiting for the queue to reach it.
   if (Claim()) Decode();
   std::unique_lock lock(mutex_);
@@ -162,6 +173,7 @@ bool ImageDecodeJob::Take(int& width, int& height, std::vector<uint8_t>& rgba) {
   height = height_;
   rgba = std::move(rgba_);
   rgba_ = {};
+  facts = facts_;
   ReleaseBytes();
   return true;
 }
@@ -237,6 +249,8 @@ std::shared_ptr<ImageDecodeJob> ImageDecodePool::Start(const std::string& file, 
   if (!enabled_) return nullptr;
   std::shared_ptr<ImageDecodeJob> job;
   if (auto it = live_.find(file); it != live_.end()) job = it->second.lock();
+  // A job whose pixels went already (one a worker still holds for a moment) has none to give.
+  if (job && job->Taken()) job = nullptr;
   prefetched_.erase(file);  // the caller holds it from now on
   if (job) return job;
   if (width <= 0 || height <= 0) return nullptr;

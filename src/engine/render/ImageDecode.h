@@ -16,13 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/TexelFacts.h"
+
 namespace vw {
 
-// Decodes an image file to straight RGBA rows without padding; false with a reason.
+// Decodes an image file to straight RGBA rows without padding; false with a reason. A PNG with
+// the art generator's run form beside it is decoded from that (the same pixels, sooner).
 bool DecodeImageFile(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba,
                      std::string& error);
-// The same pixels by the plain PNG path only; false (no reason) for anything that path does not
-// take: another format, colour-space chunks, sixteen-bit samples, a missing or corrupt file.
+// The same pixels by the plain PNG path (or its run form) only; false (no reason) for anything
+// that path does not take: another format, colour-space chunks, sixteen-bit samples, a missing or
+// corrupt file.
 bool DecodePlainPngFile(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba);
 // The size of a PNG from its header, without decoding it; false for anything else.
 bool PngFileSize(const std::string& file, int& width, int& height);
@@ -37,9 +41,12 @@ class ImageDecodeJob {
   ImageDecodeJob(const ImageDecodeJob&) = delete;
   ImageDecodeJob& operator=(const ImageDecodeJob&) = delete;
   const std::string& File() const { return file_; }
-  // The pixels: waits for a worker that has begun them, or decodes them here when none has. False
-  // when the plain path could not decode the file; `rgba` is then left as it was.
-  bool Take(int& width, int& height, std::vector<uint8_t>& rgba);
+  // The pixels and their texel facts (with the solid box): waits for a worker that has begun them,
+  // or decodes them here when none has. False when the plain path could not decode the file;
+  // `rgba` and `facts` are then left as they were.
+  bool Take(int& width, int& height, std::vector<uint8_t>& rgba, TexelFacts& facts);
+  // Whether the pixels were handed over already.
+  bool Taken();
 
  private:
   friend class ImageDecodePool;
@@ -59,6 +66,7 @@ class ImageDecodeJob {
   bool taken_ = false;
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> rgba_;
+  TexelFacts facts_;
 };
 
 // Tunables of decoding ahead.

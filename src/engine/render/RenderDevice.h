@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TexelFacts.h"
 
 namespace vw {
 
@@ -81,8 +82,10 @@ class RenderDevice {
   virtual int Width() const = 0;  // the surface in pixels
   virtual int Height() const = 0;
 
-  // Textures from straight (not premultiplied) RGBA8 pixels, or from a PNG file.
-  virtual TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) = 0;
+  // Textures from straight (not premultiplied) RGBA8 pixels, or from a PNG file. `known`: the
+  // pixels' facts read already (by a decode worker), so they are not read again here.
+  virtual TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes,
+                                   const TexelFacts* known = nullptr) = 0;
   virtual TexturePtr LoadTexture(
       const std::string& path) = 0;  // cached by path; null and a log line on error
 

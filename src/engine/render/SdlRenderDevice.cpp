@@ -132,7 +132,8 @@ int SdlRenderDevice::Height() const {
   return h;
 }
 
-TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) {
+TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes,
+                                          const TexelFacts* known) {
   if (!rgba || width <= 0 || height <= 0) return nullptr;
   Uint32 format = software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
   // Software textures stream: to the software renderer that is the same surface, and it lets a
@@ -154,33 +155,12 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto texture = std::make_shared<Texture>(t, width, height);
-  bool opaque = true;
-  Texture::TexelBox visible{width, height, 0, 0};
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
-    int first = 0, last = width;  // the row's visible texels lie in [first, last)
-    while (first < width && row[first * 4 + 3] == 0) ++first;
-    if (first == width) {
-      opaque = false;
-      continue;
-    }
-    while (row[(last - 1) * 4 + 3] == 0) --last;
-    if (opaque)
-      for (int x = 0; x < width; ++x)
-        if (row[x * 4 + 3] != 255) {
-          opaque = false;
-          break;
-        }
-    visible = {std::min(visible.x0, first), std::min(visible.y0, y), std::max(visible.x1, last), y + 1};
-  }
-  texture->SetOpaque(opaque);
-  texture->SetVisible(visible);
   // Only a device that can trim reads the solid box; the search costs a pass over every texel.
-  if (window_ && !software_) {
-    PixelBox solid =
-        opaque ? PixelBox{0, 0, width, height} : LargestSolidBox(rgba, width, height, pitchBytes);
-    texture->SetSolid({solid.x0, solid.y0, solid.x1, solid.y1});
-  }
+  const bool trims = window_ && !software_;
+  const TexelFacts facts = known ? *known : ReadTexelFacts(rgba, width, height, pitchBytes, trims);
+  texture->SetOpaque(facts.opaque);
+  texture->SetVisible({facts.visible.x0, facts.visible.y0, facts.visible.x1, facts.visible.y1});
+  if (trims) texture->SetSolid({facts.solid.x0, facts.solid.y0, facts.solid.x1, facts.solid.y1});
   return texture;
 }
 

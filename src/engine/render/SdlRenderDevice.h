@@ -35,7 +35,8 @@ class SdlRenderDevice final : public RenderDevice {
   }
   int Width() const override;
   int Height() const override;
-  TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes) override;
+  TexturePtr CreateTexture(const uint8_t* rgba, int width, int height, int pitchBytes,
+                           const TexelFacts* known = nullptr) override;
   TexturePtr LoadTexture(const std::string& path) override;
   void Draw(const Texture& texture, const DrawParams& params) override;
   void FillRect(const Rect& screenRect, Color color) override;

@@ -1,9 +1,11 @@
 #include "engine/render/Sprite.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "engine/core/Files.h"
+#include "engine/core/HeapTrim.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -25,12 +27,13 @@ const std::vector<uint8_t>& SpriteImage::Pixels() const {
     std::string error;
     bool ok = false;
     // Pixels decoded ahead are the same bytes; a file the workers left is decoded here as ever.
-    if (auto job = std::move(pending_)) ok = job->Take(w, h, rgba_);
+    if (auto job = std::move(pending_)) ok = factsKnown_ = job->Take(w, h, rgba_, facts_);
     if (!ok) ok = DecodeImageFile(file_, w, h, rgba_, error);
     if (!ok || w != width_ || h != height_) {
       if (error.empty()) error = "the image " + file_ + " changed its size";
       Log::Error(error);
       std::vector<uint8_t>().swap(rgba_);
+      factsKnown_ = false;
     }
   }
   return rgba_;
@@ -42,19 +45,29 @@ const Texture* SpriteImage::GetTexture() {
   if (!texture_ || !texture_->Valid()) {
     const std::vector<uint8_t>& px = Pixels();
     if (px.empty()) return nullptr;
-    texture_ = device->CreateTexture(px.data(), width_, height_, width_ * 4);
+    texture_ = device->CreateTexture(px.data(), width_, height_, width_ * 4, factsKnown_ ? &facts_ : nullptr);
     // The texture holds the pixels now; a file can give them again if they are asked for. Swapped
     // out, not assigned `{}`: that would keep the vector's whole capacity.
     if (fromFile_ && texture_) {
+      const size_t freed = rgba_.capacity();
       std::vector<uint8_t>().swap(rgba_);
       decoded_ = false;
+      factsKnown_ = false;
+      NoteFreedBytes(freed);
     }
   }
   return texture_.get();
 }
 
 void SpriteImage::DecodeAhead() {
-  if (fromFile_ && !decoded_ && !pending_) pending_ = ImageDecodePool::Get().Start(file_, width_, height_);
+  if (fromFile_ && !decoded_ && !pending_ && !HasTexture())
+    pending_ = ImageDecodePool::Get().Start(file_, width_, height_);
+}
+
+size_t SpriteImage::DropDecodedAhead() {
+  if (!pending_) return 0;
+  pending_.reset();
+  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
 }
 
 Color SpriteImage::PixelAt(int x, int y) const {
@@ -118,6 +131,57 @@ bool ReadSheet(const std::string& base, std::string& sheetFile, Json& sheet, std
   return true;
 }
 
+// A sheet as Load last read it: found or not, and its parse or its error. Every frame of a sheet
+// is its own sprite path, so a scene naming many frames would read and parse the same file once
+// each; the cache keeps one read per sheet until the scene change is over or the asset caches are
+// cleared. A sheet found elsewhere now, or whose size or time has changed, is read again. Main
+// thread only.
+struct CachedSheet {
+  bool found = false;
+  std::string file;
+  Json sheet;
+  std::string error;
+  std::filesystem::file_time_type written{};
+  uintmax_t bytes = 0;
+};
+
+// The sheet file's size and time (zero when there is none).
+void Stamp(const std::string& file, std::filesystem::file_time_type& written, uintmax_t& bytes) {
+  std::error_code ec;
+  written = file.empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
+  if (ec) written = {};
+  bytes = file.empty() ? 0 : std::filesystem::file_size(file, ec);
+  if (ec) bytes = 0;
+}
+
+std::map<std::string, CachedSheet>& SheetCache() {
+  static std::map<std::string, CachedSheet> sheets;
+  static const bool cleared = [] {
+    AssetCache::OnClearAll([] { SheetCache().clear(); });
+    return true;
+  }();
+  (void)cleared;
+  return sheets;
+}
+
+const CachedSheet& ReadSheetCached(const std::string& base) {
+  auto& sheets = SheetCache();
+  auto it = sheets.find(base);
+  if (it != sheets.end()) {
+    std::filesystem::file_time_type written;
+    uintmax_t bytes = 0;
+    const std::string file = ResolveContentPath(base + ".json");
+    Stamp(file, written, bytes);
+    if (file == it->second.file && written == it->second.written && bytes == it->second.bytes)
+      return it->second;
+    sheets.erase(it);
+  }
+  CachedSheet entry;
+  entry.found = ReadSheet(base, entry.file, entry.sheet, entry.error);
+  Stamp(entry.file, entry.written, entry.bytes);
+  return sheets.emplace(base, std::move(entry)).first->second;
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::FromPixels(const std::string& name, const uint8_t* rgba, int width,
@@ -162,10 +226,14 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
 
   auto s = std::make_shared<Sprite>();
   s->name = frame.empty() ? base.substr(base.rfind('/') + 1) : frame;
-  std::string sheetFile;
-  Json sheet;
-  if (ReadSheet(base, sheetFile, sheet, error)) {
-    if (!error.empty()) return nullptr;
+  const CachedSheet& cached = ReadSheetCached(base);
+  if (cached.found) {
+    const std::string& sheetFile = cached.file;
+    const Json& sheet = cached.sheet;
+    if (!cached.error.empty()) {
+      error = cached.error;
+      return nullptr;
+    }
     try {
       s->image = LoadImage(Directory(sheetFile) + sheet["image"].get<std::string>(), error);
       if (!s->image) return nullptr;
@@ -221,16 +289,36 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
   return s;
 }
 
-size_t Sprite::ReleaseUnused() {
-  std::set<const SpriteImage*> inUse;
+namespace {
+// The images some sprite held beyond the cache shows.
+std::set<SpriteImage*> ImagesInUse() {
+  std::set<SpriteImage*> inUse;
   AssetCache::ForEach<Sprite>([&](const std::shared_ptr<Sprite>& sprite) {
     if (sprite.use_count() > 1 && sprite->image) inUse.insert(sprite->image.get());
   });
+  return inUse;
+}
+}  // namespace
+
+size_t Sprite::ReleaseUnused() {
+  const std::set<SpriteImage*> inUse = ImagesInUse();
   const size_t released = AssetCache::ReleaseUnused<Sprite>(
       [&](const Sprite& sprite) { return sprite.image && inUse.count(sprite.image.get()) != 0; });
   auto& images = Images();
   std::erase_if(images, [](const auto& entry) { return entry.second.expired(); });
+  SheetCache().clear();
   return released;
+}
+
+size_t Sprite::DropUndrawnDecodedAhead() {
+  size_t dropped = 0;
+  for (auto& [file, weak] : Images())
+    if (auto image = weak.lock()) dropped += image->DropDecodedAhead();
+  return dropped;
+}
+
+void Sprite::DecodeHeldAhead() {
+  for (SpriteImage* image : ImagesInUse()) image->DecodeAhead();
 }
 
 std::string Sprite::ImageFileOf(const std::string& path) {

@@ -1,0 +1,25 @@
+#pragma once
+// What drawing a texture needs to know of its texels, read once from its pixels: whether every
+// texel is fully opaque, the box of the texels that are not fully transparent, and the largest
+// fully opaque rectangle. Plain data from plain pixels, so a decode worker can read it beside the
+// pixels it made and the main thread only uploads them.
+#include <cstdint>
+
+#include "engine/render/DrawTrim.h"
+
+namespace vw {
+
+struct TexelFacts {
+  bool opaque = true;
+  // Texels [x0, x1) x [y0, y1) hold every texel that is not fully transparent; with none at all
+  // the box is {width, height, 0, 0}.
+  PixelBox visible;
+  // The largest rectangle of fully opaque texels (empty: none, or not searched).
+  PixelBox solid;
+};
+
+// Reads the facts of straight RGBA rows `pitchBytes` apart. The solid search costs a pass over
+// every texel with a stack per row, so it is made only when asked for (`withSolid`).
+TexelFacts ReadTexelFacts(const uint8_t* rgba, int width, int height, int pitchBytes, bool withSolid);
+
+}  // namespace vw
