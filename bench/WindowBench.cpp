@@ -84,6 +84,11 @@ void RunFrames(benchmark::State& state, Pass pass) {
   }
   vw::SdlRenderDevice& d = *w->device;
   const int count = pass == Pass::Sprites ? static_cast<int>(state.range(0)) : 0;
+  // Clouds with and without their parts, to show what drawing a sparse texture by parts saves.
+  if (pass == Pass::Clouds) {
+    static const std::vector<vw::Texture::TexelBox> parts = w->clouds->VisibleParts();
+    w->clouds->SetVisibleParts(state.range(0) ? parts : std::vector<vw::Texture::TexelBox>{});
+  }
   const float size = pass == Pass::Sprites ? static_cast<float>(state.range(1)) : 0;
   for (auto _ : state) {
     d.BeginFrame({0.1f, 0.1f, 0.2f, 1});
@@ -124,6 +129,7 @@ void RunFrames(benchmark::State& state, Pass pass) {
     d.EndFrame();
   }
   state.counters["trimmed"] = d.LastFrameStats().trimmed;
+  state.counters["parted"] = d.LastFrameStats().parted;
 }
 
 void BM_WindowClear(benchmark::State& state) {
@@ -162,7 +168,7 @@ BENCHMARK(BM_WindowSkyRain)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WindowSkyClouds(benchmark::State& state) {
   RunFrames(state, Pass::Clouds);
 }
-BENCHMARK(BM_WindowSkyClouds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowSkyClouds)->ArgName("parts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
