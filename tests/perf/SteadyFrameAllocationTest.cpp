@@ -59,6 +59,8 @@ const SteadyCase kCases[] = {
     {"the clearing, walking left", 0, "5 key tap space\n20 key hold leftArrow 600\n", 300, 600},
     {"the old mill, walking", 3, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
     {"the streets, walking", 5, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
+    // A pair ends for the first time in the run here: the step's lists must already have room.
+    {"the streets, standing", 5, "5 key tap space\n", 200, 400},
     {"Death comes, walking", 4, "5 key tap space\n20 key hold rightArrow 600\n", 300, 600},
     // The watchers' lights turn on their bodies, so their outlines are rebuilt step after step.
     {"the watchers' street, standing while the lights sway", 9, "5 key tap space\n", 300, 600},

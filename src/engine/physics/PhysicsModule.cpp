@@ -81,6 +81,10 @@ Affine RelativeAffine(const Transform* t, const Pose& pose) {
   return r;
 }
 
+// Room the per-step pair lists start with, in pairs: a level holds a few dozen at most, so its
+// first trigger exit or contact change mid-play does not have to allocate.
+constexpr size_t kScratchPairs = 64;
+
 int Depth(const Transform* t) {
   int d = 0;
   for (const Transform* p = t->Parent(); p; p = p->Parent()) ++d;
@@ -102,6 +106,12 @@ PhysicsModule::PhysicsModule() {
   b2BodyDef def;
   ground_ = world_->CreateBody(&def);
   for (auto& row : matrix_) row = 0xffffffffu;
+  for (auto* list : {&scratchCurrent_, &scratchExits_}) list->reserve(kScratchPairs);
+  for (auto* list : {&scratchKeys_, &scratchChanges_, &scratchEnters_}) list->reserve(kScratchPairs);
+  triggers_.reserve(kScratchPairs);
+  scratchCandidates_.reserve(kScratchPairs);
+  scratchNear_.reserve(kScratchPairs);
+  scratchContactExits_.reserve(kScratchPairs);
   g_current = this;
 }
 
