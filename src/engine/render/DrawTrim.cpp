@@ -80,38 +80,30 @@ bool SolidSpan(const AxisMap& map, int first, int last, int size, float& lo, flo
 /* A cell is kept when any texel in it is visible. Each row of cells gives runs of kept cells; a
  * run that spans the same columns as a rectangle still open from the row above extends it, and
  * every other open rectangle is closed. The rectangles never overlap and hold every kept cell, so
- * every visible texel. Too many rectangles: cells twice as wide, again. */
+ * every visible texel. Too many rectangles: cells twice as wide, folded from the finer ones, again. */
 std::vector<PixelBox> VisibleParts(const unsigned char* rgba, int width, int height, int pitchBytes, int cell,
                                    size_t maxParts, float minLeftOut) {
   std::vector<PixelBox> parts;
   if (width <= 0 || height <= 0 || cell <= 0 || maxParts == 0) return parts;
-  // Per row of texels, whether each column of cells holds a visible texel, folded per row of cells.
-  std::vector<uint8_t> kept;
-  long visibleArea = 0;
-  {
-    int x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (int y = 0; y < height; ++y) {
-      const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
-      for (int x = 0; x < width; ++x)
-        if (row[x * 4 + 3] != 0) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x + 1);
-          y0 = std::min(y0, y);
-          y1 = y + 1;
-        }
-    }
-    visibleArea = PixelBox{x0, y0, x1, y1}.Area();
-    if (visibleArea == 0) return parts;
+  // One pass over the texels: the box of every visible texel, and which of the finest cells hold one.
+  int across = (width + cell - 1) / cell, down = (height + cell - 1) / cell;
+  std::vector<uint8_t> kept(static_cast<size_t>(across) * static_cast<size_t>(down), 0), coarser;
+  int x0 = width, y0 = height, x1 = 0, y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
+    uint8_t* cells = &kept[static_cast<size_t>(y / cell) * static_cast<size_t>(across)];
+    for (int x = 0; x < width; ++x)
+      if (row[x * 4 + 3] != 0) {
+        cells[x / cell] = 1;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+      }
   }
+  const long visibleArea = PixelBox{x0, y0, x1, y1}.Area();
+  if (visibleArea == 0) return parts;
   for (; cell < 2 * std::max(width, height); cell *= 2) {
-    const int across = (width + cell - 1) / cell, down = (height + cell - 1) / cell;
-    kept.assign(static_cast<size_t>(across) * static_cast<size_t>(down), 0);
-    for (int y = 0; y < height; ++y) {
-      const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
-      uint8_t* cells = &kept[static_cast<size_t>(y / cell) * static_cast<size_t>(across)];
-      for (int x = 0; x < width; ++x)
-        if (row[x * 4 + 3] != 0) cells[x / cell] = 1;
-    }
     parts.clear();
     std::vector<PixelBox> open, next;  // in cells
     bool fits = true;
@@ -141,7 +133,20 @@ std::vector<PixelBox> VisibleParts(const unsigned char* rgba, int width, int hei
       open.swap(next);
       fits = parts.size() + open.size() <= maxParts;
     }
-    if (!fits) continue;
+    if (!fits) {
+      // Cells twice as wide: each holds the four finer ones it covers.
+      const int coarseAcross = (across + 1) / 2, coarseDown = (down + 1) / 2;
+      coarser.assign(static_cast<size_t>(coarseAcross) * static_cast<size_t>(coarseDown), 0);
+      for (int cy = 0; cy < down; ++cy)
+        for (int cx = 0; cx < across; ++cx)
+          coarser[static_cast<size_t>(cy / 2) * static_cast<size_t>(coarseAcross) +
+                  static_cast<size_t>(cx / 2)] |=
+              kept[static_cast<size_t>(cy) * static_cast<size_t>(across) + static_cast<size_t>(cx)];
+      kept.swap(coarser);
+      across = coarseAcross;
+      down = coarseDown;
+      continue;
+    }
     long area = 0;
     for (PixelBox& p : parts) {
       p = {p.x0 * cell, p.y0 * cell, std::min(p.x1 * cell, width), std::min(p.y1 * cell, height)};
