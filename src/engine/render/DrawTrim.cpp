@@ -91,15 +91,23 @@ std::vector<PixelBox> VisibleParts(const unsigned char* rgba, int width, int hei
   int x0 = width, y0 = height, x1 = 0, y1 = 0;
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
+    auto visible = [row](int x) { return row[x * 4 + 3] != 0; };
+    int first = 0, last = width;  // the row's visible texels lie in [first, last)
+    while (first < width && !visible(first)) ++first;
+    if (first == width) continue;
+    while (!visible(last - 1)) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+    // Only cells not yet known to hold a visible texel are searched, so solid parts cost little.
     uint8_t* cells = &kept[static_cast<size_t>(y / cell) * static_cast<size_t>(across)];
-    for (int x = 0; x < width; ++x)
-      if (row[x * 4 + 3] != 0) {
-        cells[x / cell] = 1;
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x + 1);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-      }
+    for (int x = first; x < last;) {
+      const int end = std::min((x / cell + 1) * cell, last);
+      uint8_t& k = cells[x / cell];
+      for (; !k && x < end; ++x) k = visible(x);
+      x = end;
+    }
   }
   const long visibleArea = PixelBox{x0, y0, x1, y1}.Area();
   if (visibleArea == 0) return parts;
