@@ -18,6 +18,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/HeapTrim.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -555,6 +556,7 @@ int RunMain(int argc, char** argv) {
   // first scene is read and its images decoded, and the font configuration loaded. Headless runs
   // stay on the main thread, decoding only when a frame is drawn, as before.
   if (!o.headless) {
+    GiveLargeBlocksOwnPages();
     ImageDecodePool::Get().SetEnabled(true);
     ReadSceneAhead(o.scene);
     ImageDecodePool::Get().Post([] { MatchFont(kLatinFontFamily, false, false); });

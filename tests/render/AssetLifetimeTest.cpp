@@ -8,11 +8,23 @@
 
 #include "../core/CoreFixture.h"
 #include "engine/core/Assets.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/text/FontInternal.h"
 #include "engine/text/Text.h"
+
+namespace vwtest {
+// Notes the pixels waiting decoded when its scene's objects wake, before the load is over.
+class PendingProbe : public vw::Behaviour {
+  VW_COMPONENT(PendingProbe, vw::Behaviour)
+ public:
+  static inline size_t pendingAtAwake = 0;
+  void Awake() override { pendingAtAwake = vw::ImageDecodePool::Get().PendingBytes(); }
+};
+VW_REGISTER(PendingProbe) {}
+}  // namespace vwtest
 
 namespace {
 
@@ -45,7 +57,8 @@ class AssetLifetime : public vwtest::CoreTest {
   // A scene with the main camera and one sprite per path, side by side.
   void WriteSpriteScene(const std::string& name, std::initializer_list<std::string> sprites) {
     std::string json = R"({"objects": [{"id": 1, "name": "Main Camera", "tag": "MainCamera",
-      "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]})";
+      "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60},
+      {"type": "PendingProbe"}]})";
     int id = 2;
     for (const std::string& s : sprites) {
       json += ",\n{\"id\": " + std::to_string(id) + ", \"name\": \"S" + std::to_string(id) +
@@ -116,6 +129,58 @@ TEST_F(AssetLifetime, ASceneChangeLetsGoOfWhatOnlyTheOldSceneShowedAndKeepsWhatI
   Frame();
   EXPECT_EQ(ImageOf("S2")->Width(), 8);
   EXPECT_TRUE(Pixels() == firstPicture);
+}
+
+// Pixels decoded ahead and never drawn (a menu's pages nobody opened) go when the next scene's load
+// begins; what the new scene holds and has not drawn is decoded ahead again, and what it draws
+// shows as ever.
+TEST_F(AssetLifetime, PixelsDecodedAheadAndNeverDrawnGoAtASceneChangeAndComeBackForTheNextScene) {
+  // A scene of the camera and one object per image, its renderer on (drawn) or off (only held).
+  auto scene = [this](const std::string& name, std::initializer_list<std::pair<const char*, bool>> images) {
+    std::string json = R"({"objects": [{"id": 1, "name": "Main Camera", "tag": "MainCamera",
+      "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60},
+      {"type": "PendingProbe"}]})";
+    int id = 2;
+    for (const auto& [image, drawn] : images)
+      json += R"(, {"id": )" + std::to_string(id++) + R"(, "name": ")" + image +
+              R"(", "components": [{"type": "SpriteRenderer", )" + R"("enabled": )" +
+              (drawn ? "true" : "false") + R"(, "sprite": ")" + Path(image) + R"("}]})";
+    WriteScene(name, json + "]}");
+  };
+  scene("Pages", {{"red", true}, {"green", false}, {"blue", false}});
+  scene("Next", {{"green", false}, {"blue", true}});
+  const size_t imageBytes = 8 * 4 * 4;
+  vw::ImageDecodePool& pool = vw::ImageDecodePool::Get();
+  Open("Next");
+  Frame();
+  const std::vector<uint8_t> serialPicture = Pixels();
+  vw::AssetCache::ClearAll();
+
+  pool.SetEnabled(true);
+  Open("Pages");
+  Frame();
+  pool.Drain();
+  EXPECT_TRUE(ImageOf("red")->HasTexture());
+  EXPECT_EQ(pool.PendingBytes(), 2 * imageBytes) << "green and blue wait decoded";
+  std::shared_ptr<SpriteImage> blue = ImageOf("blue");
+
+  Open("Next");
+  EXPECT_EQ(vwtest::PendingProbe::pendingAtAwake, 0u) << "gone before the new scene was built";
+  Frame();
+  pool.Drain();
+  EXPECT_EQ(ImageOf("blue"), blue);
+  EXPECT_TRUE(blue->HasTexture()) << "the same image, drawn";
+  EXPECT_EQ(pool.PendingBytes(), imageBytes) << "green, dropped and queued again";
+  EXPECT_TRUE(Pixels() == serialPicture);
+  EXPECT_EQ(ImageOf("green")->Pixels().size(), imageBytes);
+  EXPECT_EQ(pool.PendingBytes(), 0u);
+
+  // Only pixels waiting are dropped: a texture, or pixels taken, stay.
+  EXPECT_EQ(Sprite::DropUndrawnDecodedAhead(), 0u);
+  EXPECT_TRUE(blue->HasTexture());
+  EXPECT_EQ(ImageOf("green")->DecodedBytes(), imageBytes);
+  pool.Shutdown();
+  pool.SetEnabled(false);
 }
 
 // Lays a text out in a family and renders it; its pixels and the font files mapped meanwhile.

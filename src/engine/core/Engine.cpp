@@ -611,6 +611,10 @@ void Engine::RequestSceneLoad(std::function<bool()> builder) {
   pendingLoad_ = std::move(builder);
 }
 
+void Engine::NotifySceneLoading() {
+  for (auto& m : modules_) m->OnSceneLoading();
+}
+
 void Engine::NotifySceneLoaded() {
   for (auto& m : modules_) m->OnSceneLoaded();
 }

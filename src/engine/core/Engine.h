@@ -41,6 +41,8 @@ class EngineModule {
   virtual void OnFrameEnd() {}                                                // after step 10
   virtual void OnSceneLoaded() {}                                             // after a scene is built
   virtual void OnSceneUnloaded() {}  // the old scene's objects are gone, the new ones not yet built
+  // A scene is about to be built: the old one still stands.
+  virtual void OnSceneLoading() {}
   virtual void OnEngineStop() {}
 };
 
@@ -131,6 +133,7 @@ class Engine {
   bool SceneLoadPending() const { return static_cast<bool>(pendingLoad_); }
   // Destroys every root object not kept across loads, at once (used by the scene loader).
   void UnloadSceneObjects();
+  void NotifySceneLoading();
   void NotifySceneLoaded();
 
   // The frame step currently running (for checks and the log).

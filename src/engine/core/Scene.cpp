@@ -665,6 +665,7 @@ bool SceneManager::LoadSceneFileNow(const std::string& path, const std::string& 
     ++sceneErrors;
     return false;
   }
+  Engine::Get().NotifySceneLoading();
   SceneBuilder builder(path);
   std::vector<GameObject*> roots;
   try {

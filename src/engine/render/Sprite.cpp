@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Files.h"
+#include "engine/core/HeapTrim.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -46,15 +47,24 @@ const Texture* SpriteImage::GetTexture() {
     // The texture holds the pixels now; a file can give them again if they are asked for. Swapped
     // out, not assigned `{}`: that would keep the vector's whole capacity.
     if (fromFile_ && texture_) {
+      const size_t freed = rgba_.capacity();
       std::vector<uint8_t>().swap(rgba_);
       decoded_ = false;
+      NoteFreedBytes(freed);
     }
   }
   return texture_.get();
 }
 
 void SpriteImage::DecodeAhead() {
-  if (fromFile_ && !decoded_ && !pending_) pending_ = ImageDecodePool::Get().Start(file_, width_, height_);
+  if (fromFile_ && !decoded_ && !pending_ && !HasTexture())
+    pending_ = ImageDecodePool::Get().Start(file_, width_, height_);
+}
+
+size_t SpriteImage::DropDecodedAhead() {
+  if (!pending_) return 0;
+  pending_.reset();
+  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
 }
 
 Color SpriteImage::PixelAt(int x, int y) const {
@@ -221,16 +231,35 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error
   return s;
 }
 
-size_t Sprite::ReleaseUnused() {
-  std::set<const SpriteImage*> inUse;
+namespace {
+// The images some sprite held beyond the cache shows.
+std::set<SpriteImage*> ImagesInUse() {
+  std::set<SpriteImage*> inUse;
   AssetCache::ForEach<Sprite>([&](const std::shared_ptr<Sprite>& sprite) {
     if (sprite.use_count() > 1 && sprite->image) inUse.insert(sprite->image.get());
   });
+  return inUse;
+}
+}  // namespace
+
+size_t Sprite::ReleaseUnused() {
+  const std::set<SpriteImage*> inUse = ImagesInUse();
   const size_t released = AssetCache::ReleaseUnused<Sprite>(
       [&](const Sprite& sprite) { return sprite.image && inUse.count(sprite.image.get()) != 0; });
   auto& images = Images();
   std::erase_if(images, [](const auto& entry) { return entry.second.expired(); });
   return released;
+}
+
+size_t Sprite::DropUndrawnDecodedAhead() {
+  size_t dropped = 0;
+  for (auto& [file, weak] : Images())
+    if (auto image = weak.lock()) dropped += image->DropDecodedAhead();
+  return dropped;
+}
+
+void Sprite::DecodeHeldAhead() {
+  for (SpriteImage* image : ImagesInUse()) image->DecodeAhead();
 }
 
 std::string Sprite::ImageFileOf(const std::string& path) {

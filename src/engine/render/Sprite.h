@@ -32,8 +32,11 @@ class SpriteImage {
   // Null without a render device.
   const Texture* GetTexture();
   // Has a worker decode the pixels now (when the decode pool is on), so the first draw finds them
-  // ready; nothing changes but when they are decoded.
+  // ready; nothing changes but when they are decoded. Nothing while a texture holds them.
   void DecodeAhead();
+  // Lets go of pixels decoded ahead that no texture holds yet (they decode again if wanted);
+  // returns their bytes.
+  size_t DropDecodedAhead();
   // Straight RGBA at a pixel (y down); clear outside the image.
   Color PixelAt(int x, int y) const;
   // Whether a texture of the live renderer holds the pixels now.
@@ -81,6 +84,13 @@ class Sprite {
   // of an image still in use stay cached: animations swap to them by path. Returns how many
   // sprites went.
   static size_t ReleaseUnused();
+  // Lets go of every image's pixels decoded ahead and never drawn (the pages of a menu nobody
+  // opened), so that a scene change does not hold them while the next scene's images decode.
+  // Returns their bytes. They decode again when wanted.
+  static size_t DropUndrawnDecodedAhead();
+  // Has the images that held sprites show, and neither a texture nor decoded pixels hold, decoded
+  // ahead again (a new scene sharing images the old one never drew).
+  static void DecodeHeldAhead();
 };
 
 template <>
