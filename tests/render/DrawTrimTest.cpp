@@ -241,6 +241,70 @@ TEST(LargestSolidBox, SparseArtGivesTheBoxOfAOnePassSearch) {
   }
 }
 
+// Texels given as boxes of alpha 1 in a texture otherwise clear, rows padded past the texture.
+struct PartsCase {
+  const char* title;
+  int width, height, cell;
+  size_t maxParts;
+  std::vector<PixelBox> visible;
+  bool parts;  // whether the texture is worth drawing in parts
+};
+
+TEST(VisibleParts, HoldEveryVisibleTexelApartFromEachOther) {
+  const PartsCase cases[] = {
+      {"nothing visible", 64, 32, 8, 8, {}, false},
+      {"all visible", 64, 32, 8, 8, {{0, 0, 64, 32}}, false},
+      {"one blob: its box is as good", 64, 32, 8, 8, {{9, 5, 30, 20}}, false},
+      {"two blobs in opposite corners", 128, 64, 16, 8, {{2, 3, 20, 18}, {100, 40, 128, 64}}, true},
+      {"an L of three cells", 96, 96, 16, 8, {{0, 0, 16, 48}, {16, 32, 48, 48}}, true},
+      {"cells cut at the texture's edges", 70, 50, 16, 8, {{66, 0, 70, 3}, {0, 47, 2, 50}}, true},
+      {"scattered texels past the limit: bigger cells",
+       128,
+       128,
+       8,
+       4,
+       {{3, 3, 4, 4}, {40, 9, 41, 10}, {90, 20, 91, 21}, {120, 125, 121, 126}, {10, 100, 11, 101}},
+       true},
+      {"a texel in every cell at the limit",
+       64,
+       64,
+       16,
+       2,
+       {{1, 1, 2, 2}, {60, 60, 61, 61}, {1, 60, 2, 61}, {60, 1, 61, 2}},
+       false},
+  };
+  for (const PartsCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    const int pitch = (c.width + 3) * 4;
+    std::vector<uint8_t> px(static_cast<size_t>(pitch * c.height), 0);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = c.width; x < c.width + 3; ++x) px[static_cast<size_t>(y * pitch + x * 4 + 3)] = 255;
+    for (const PixelBox& b : c.visible)
+      for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) px[static_cast<size_t>(y * pitch + x * 4 + 3)] = 1;
+    std::vector<PixelBox> parts =
+        vw::VisibleParts(px.data(), c.width, c.height, pitch, c.cell, c.maxParts, 0.2f);
+    EXPECT_EQ(!parts.empty(), c.parts);
+    if (parts.empty()) continue;
+    EXPECT_LE(parts.size(), c.maxParts);
+    long kept = 0;
+    for (const PixelBox& p : parts) {
+      EXPECT_TRUE(PixelBox({0, 0, c.width, c.height}).Contains(p));
+      kept += p.Area();
+    }
+    EXPECT_LT(kept, c.width * c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        int holding = 0;
+        for (const PixelBox& p : parts) holding += x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1;
+        ASSERT_LE(holding, 1) << "parts overlap at " << x << "," << y;
+        if (px[static_cast<size_t>(y * pitch + x * 4 + 3)]) {
+          ASSERT_EQ(holding, 1) << "left out " << x << "," << y;
+        }
+      }
+  }
+}
+
 std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   for (int y = 0; y < h; ++y)
@@ -383,6 +447,81 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
   EXPECT_EQ(device->LastFrameStats().trimmed, 0);
   std::vector<uint8_t> trimmed = frame(true);
   EXPECT_GE(device->LastFrameStats().trimmed, 4);
+  ASSERT_EQ(whole.size(), trimmed.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
+  EXPECT_EQ(differ, 0u) << "bytes differ from drawing everything";
+}
+
+/* A sparse texture (soft clouds, two of them side by side, one far off) is drawn by its parts:
+ * each part's piece must meet the next without overlapping, or a blended pixel would blend twice.
+ * Stretched past the window, mirrored, added, under ground tiles: every byte must stay. */
+TEST(GpuTrimming, SparseTexturesInPartsKeepTheBytes) {
+  vw::DeviceOptions o;
+  o.headless = false;
+  o.width = 640;
+  o.height = 360;
+  o.vsync = false;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  if (device->Headless() || device->Software() || !device->Trimming()) GTEST_SKIP() << "no GPU window here";
+  device->SetKeepFrames(true);
+  std::vector<uint8_t> skyPx = Pattern(32, 32, 1, {0, 0, 32, 32}),
+                       tilePx = Pattern(16, 16, 4, {0, 0, 16, 16});
+  for (size_t i = 3; i < skyPx.size(); i += 4) skyPx[i] = 255;
+  for (size_t i = 3; i < tilePx.size(); i += 4) tilePx[i] = 255;
+  std::vector<uint8_t> cloudPx = Pattern(256, 128, 8, {0, 0, 256, 128});
+  const int blobs[3][3] = {{30, 25, 20}, {70, 70, 15}, {220, 100, 24}};  // x, y, radius in texels
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t a = 0;
+      for (const auto& b : blobs) {
+        int dx = x - b[0], dy = y - b[1], d2 = dx * dx + dy * dy;
+        if (d2 < b[2] * b[2]) a = static_cast<uint8_t>(255 - d2 * 200 / (b[2] * b[2]));
+      }
+      cloudPx[static_cast<size_t>(y * 256 + x) * 4 + 3] = a;
+    }
+  vw::TexturePtr sky = device->CreateTexture(skyPx.data(), 32, 32, 32 * 4);
+  vw::TexturePtr tile = device->CreateTexture(tilePx.data(), 16, 16, 16 * 4);
+  vw::TexturePtr clouds = device->CreateTexture(cloudPx.data(), 256, 128, 256 * 4);
+  ASSERT_TRUE(sky && tile && clouds);
+  ASSERT_GE(clouds->VisibleParts().size(), 3u);
+  auto copy = [](vw::Rect d) {
+    vw::DrawParams p;
+    p.destination = d;
+    return p;
+  };
+  auto frame = [&](bool trim) {
+    device->SetTrimming(trim);
+    device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
+    device->Draw(*sky, copy({-200.3f, -100.7f, 1200.5f, 700.2f}));
+    vw::DrawParams tinted = copy({-40.7f, -20.2f, 820.3f, 410.9f});
+    tinted.color = {0.9f, 0.95f, 1, 0.8f};
+    device->Draw(*clouds, tinted);
+    vw::DrawParams mirrored = copy({100.2f, 60.6f, 511.5f, 256.3f});
+    mirrored.flipX = true;
+    device->Draw(*clouds, mirrored);
+    {
+      const int idx[6] = {0, 1, 2, 0, 2, 3};
+      SDL_Color c{255, 240, 220, 200};
+      vw::Rect r{20.4f, 30.3f, 600.6f, 300.2f};
+      SDL_Vertex v[4] = {{{r.x, r.y}, c, {0, 1}},
+                         {{r.x + r.width, r.y}, c, {1, 1}},
+                         {{r.x + r.width, r.y + r.height}, c, {1, 0}},
+                         {{r.x, r.y + r.height}, c, {0, 0}}};
+      device->DrawGeometry(clouds.get(), v, 4, idx, 6, vw::BlendMode::Additive);
+    }
+    for (int i = 0; i < 24; ++i)
+      device->Draw(*tile, copy({-7.3f + 28.37f * static_cast<float>(i), 250.61f, 28.37f, 28.37f}));
+    device->EndFrame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  std::vector<uint8_t> whole = frame(false);
+  std::vector<uint8_t> trimmed = frame(true);
+  EXPECT_GE(device->LastFrameStats().parted, 2);
   ASSERT_EQ(whole.size(), trimmed.size());
   size_t differ = 0;
   for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
