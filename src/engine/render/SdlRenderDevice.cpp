@@ -22,14 +22,6 @@ SdlRenderDevice* g_recording = nullptr;  // the current device: the only one hol
 uint64_t g_liveGeneration = 0;
 uint64_t g_nextGeneration = 1;
 
-// How a sparse texture is split for drawing in parts on a GPU device.
-struct PartTunables {
-  int cell = 32;            // texels: the side of the cells the parts are made of, at the finest
-  size_t maxParts = 12;     // rectangles per texture at most (each part drawn costs a draw call)
-  float minLeftOut = 0.2f;  // of the visible box's area: parts that leave out less are not kept
-};
-constexpr PartTunables kParts;
-
 Uint8 ToByte(float v) {
   return static_cast<Uint8>(Mathf::Clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -163,17 +155,17 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto texture = std::make_shared<Texture>(t, width, height);
-  // Only a device that can trim reads the solid box; the search costs a pass over every texel.
+  // Only a device that can trim reads the solid box and the parts: they cost passes over the texels.
   const bool trims = window_ && !software_;
-  const TexelFacts facts = known ? *known : ReadTexelFacts(rgba, width, height, pitchBytes, trims);
+  TexelFacts read;
+  if (!known) read = ReadTexelFacts(rgba, width, height, pitchBytes, trims);
+  const TexelFacts& facts = known ? *known : read;
   texture->SetOpaque(facts.opaque);
   texture->SetVisible({facts.visible.x0, facts.visible.y0, facts.visible.x1, facts.visible.y1});
-  if (trims) texture->SetSolid({facts.solid.x0, facts.solid.y0, facts.solid.x1, facts.solid.y1});
-  if (trims && !facts.opaque) {
+  if (trims) {
+    texture->SetSolid({facts.solid.x0, facts.solid.y0, facts.solid.x1, facts.solid.y1});
     std::vector<Texture::TexelBox> parts;
-    for (const PixelBox& b :
-         VisibleParts(rgba, width, height, pitchBytes, kParts.cell, kParts.maxParts, kParts.minLeftOut))
-      parts.push_back({b.x0, b.y0, b.x1, b.y1});
+    for (const PixelBox& b : facts.parts) parts.push_back({b.x0, b.y0, b.x1, b.y1});
     texture->SetVisibleParts(std::move(parts));
   }
   return texture;
