@@ -320,6 +320,30 @@ std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
   return px;
 }
 
+// Pattern()'s texels, every one fully opaque.
+std::vector<uint8_t> OpaquePattern(int w, int h, uint32_t seed) {
+  std::vector<uint8_t> px = Pattern(w, h, seed, {0, 0, w, h});
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return px;
+}
+
+// A window's device keeping its frames to compare (a headless or software one where no GPU
+// window opens: see DrawsByGpu).
+std::unique_ptr<vw::SdlRenderDevice> WindowDevice(int width, int height) {
+  vw::DeviceOptions o;
+  o.headless = false;
+  o.width = width;
+  o.height = height;
+  o.vsync = false;
+  auto device = vw::SdlRenderDevice::Create(o);
+  if (device) device->SetKeepFrames(true);
+  return device;
+}
+
+bool DrawsByGpu(const vw::SdlRenderDevice& device) {
+  return !device.Headless() && !device.Software() && device.Trimming();
+}
+
 TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
   constexpr vw::test::DeviceSize o{32, 32};
   auto device = vw::test::HeadlessDevice(o.width, o.height);
@@ -363,20 +387,11 @@ TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
  * edge to edge at fractions of a pixel over all of it, and some of it under a clip. Trimmed, it
  * must keep every byte. */
 TEST(GpuTrimming, LeavesTheWindowsBytes) {
-  vw::DeviceOptions o;
-  o.headless = false;
-  o.width = 320;
-  o.height = 180;
-  o.vsync = false;
-  auto device = vw::SdlRenderDevice::Create(o);
+  auto device = WindowDevice(320, 180);
   ASSERT_TRUE(device);
-  if (device->Headless() || device->Software() || !device->Trimming()) GTEST_SKIP() << "no GPU window here";
-  device->SetKeepFrames(true);
-  std::vector<uint8_t> skyPx = Pattern(32, 32, 1, {0, 0, 32, 32}),
-                       sparsePx = Pattern(64, 48, 2, {10, 20, 50, 46}),
-                       tilePx = Pattern(16, 16, 4, {0, 0, 16, 16});
-  for (size_t i = 3; i < skyPx.size(); i += 4) skyPx[i] = 255;
-  for (size_t i = 3; i < tilePx.size(); i += 4) tilePx[i] = 255;
+  if (!DrawsByGpu(*device)) GTEST_SKIP() << "no GPU window here";
+  std::vector<uint8_t> skyPx = OpaquePattern(32, 32, 1), sparsePx = Pattern(64, 48, 2, {10, 20, 50, 46}),
+                       tilePx = OpaquePattern(16, 16, 4);
   vw::TexturePtr sky = device->CreateTexture(skyPx.data(), 32, 32, 32 * 4);
   vw::TexturePtr sparse = device->CreateTexture(sparsePx.data(), 64, 48, 64 * 4);
   vw::TexturePtr tile = device->CreateTexture(tilePx.data(), 16, 16, 16 * 4);
@@ -457,19 +472,10 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
  * each part's piece must meet the next without overlapping, or a blended pixel would blend twice.
  * Stretched past the window, mirrored, added, under ground tiles: every byte must stay. */
 TEST(GpuTrimming, SparseTexturesInPartsKeepTheBytes) {
-  vw::DeviceOptions o;
-  o.headless = false;
-  o.width = 640;
-  o.height = 360;
-  o.vsync = false;
-  auto device = vw::SdlRenderDevice::Create(o);
+  auto device = WindowDevice(640, 360);
   ASSERT_TRUE(device);
-  if (device->Headless() || device->Software() || !device->Trimming()) GTEST_SKIP() << "no GPU window here";
-  device->SetKeepFrames(true);
-  std::vector<uint8_t> skyPx = Pattern(32, 32, 1, {0, 0, 32, 32}),
-                       tilePx = Pattern(16, 16, 4, {0, 0, 16, 16});
-  for (size_t i = 3; i < skyPx.size(); i += 4) skyPx[i] = 255;
-  for (size_t i = 3; i < tilePx.size(); i += 4) tilePx[i] = 255;
+  if (!DrawsByGpu(*device)) GTEST_SKIP() << "no GPU window here";
+  std::vector<uint8_t> skyPx = OpaquePattern(32, 32, 1), tilePx = OpaquePattern(16, 16, 4);
   std::vector<uint8_t> cloudPx = Pattern(256, 128, 8, {0, 0, 256, 128});
   const int blobs[3][3] = {{30, 25, 20}, {70, 70, 15}, {220, 100, 24}};  // x, y, radius in texels
   for (int y = 0; y < 128; ++y)
