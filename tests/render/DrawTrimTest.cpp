@@ -344,6 +344,28 @@ bool DrawsByGpu(const vw::SdlRenderDevice& device) {
   return !device.Headless() && !device.Software() && device.Trimming();
 }
 
+vw::DrawParams Copy(vw::Rect destination) {
+  vw::DrawParams p;
+  p.destination = destination;
+  return p;
+}
+
+// Where a quad's texture coordinates run: u0 to u1 across, v0 to v1 down.
+struct QuadUv {
+  float u0, u1, v0, v1;
+};
+
+// Draws `texture` over `r` as two triangles, every corner coloured `c`.
+void DrawQuad(vw::SdlRenderDevice& device, const vw::Texture* texture, vw::Rect r, SDL_Color c, QuadUv uv,
+              vw::BlendMode blend) {
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_Vertex v[4] = {{{r.x, r.y}, c, {uv.u0, uv.v0}},
+                     {{r.x + r.width, r.y}, c, {uv.u1, uv.v0}},
+                     {{r.x + r.width, r.y + r.height}, c, {uv.u1, uv.v1}},
+                     {{r.x, r.y + r.height}, c, {uv.u0, uv.v1}}};
+  device.DrawGeometry(texture, v, 4, idx, 6, blend);
+}
+
 TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
   constexpr vw::test::DeviceSize o{32, 32};
   auto device = vw::test::HeadlessDevice(o.width, o.height);
@@ -403,41 +425,22 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
   vw::TexturePtr hill = device->CreateTexture(hillPx.data(), 48, 24, 48 * 4);
   ASSERT_TRUE(sky && sparse && tile && hill && sky->Opaque() && tile->Opaque() && !hill->Opaque());
   EXPECT_EQ(hill->Solid().y0, 14);
-  auto copy = [](vw::Rect d) {
-    vw::DrawParams p;
-    p.destination = d;
-    return p;
-  };
   auto quad = [&](vw::Rect r, float u0, float u1, float v0, float v1, uint8_t alpha, vw::BlendMode blend) {
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_Color c{255, 255, 255, alpha};
-    SDL_Vertex v[4] = {{{r.x, r.y}, c, {u0, v0}},
-                       {{r.x + r.width, r.y}, c, {u1, v0}},
-                       {{r.x + r.width, r.y + r.height}, c, {u1, v1}},
-                       {{r.x, r.y + r.height}, c, {u0, v1}}};
-    device->DrawGeometry(sparse.get(), v, 4, idx, 6, blend);
+    DrawQuad(*device, sparse.get(), r, {255, 255, 255, alpha}, {u0, u1, v0, v1}, blend);
   };
   auto frame = [&](bool trim) {
     device->SetTrimming(trim);
     device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
-    device->Draw(*sky, copy({-200.3f, -100.7f, 900.5f, 500.2f}));
+    device->Draw(*sky, Copy({-200.3f, -100.7f, 900.5f, 500.2f}));
     // Hills over the sky, their solid parts hiding it: a copy, and a mirrored quad.
-    device->Draw(*hill, copy({-20.6f, 30.3f, 200.7f, 100.1f}));
-    {
-      const int idx[6] = {0, 1, 2, 0, 2, 3};
-      SDL_Color c{255, 255, 255, 255};
-      vw::Rect r{150.2f, 50.7f, 190.3f, 95.6f};
-      SDL_Vertex v[4] = {{{r.x, r.y}, c, {1, 0}},
-                         {{r.x + r.width, r.y}, c, {0, 0}},
-                         {{r.x + r.width, r.y + r.height}, c, {0, 1}},
-                         {{r.x, r.y + r.height}, c, {1, 1}}};
-      device->DrawGeometry(hill.get(), v, 4, idx, 6, vw::BlendMode::Alpha);
-    }
-    vw::DrawParams flipped = copy({30.4f, 10.6f, 190.2f, 141.3f});
+    device->Draw(*hill, Copy({-20.6f, 30.3f, 200.7f, 100.1f}));
+    DrawQuad(*device, hill.get(), {150.2f, 50.7f, 190.3f, 95.6f}, {255, 255, 255, 255}, {1, 0, 0, 1},
+             vw::BlendMode::Alpha);
+    vw::DrawParams flipped = Copy({30.4f, 10.6f, 190.2f, 141.3f});
     flipped.flipX = true;
     flipped.color = {1, 0.8f, 0.7f, 0.9f};
     device->Draw(*sparse, flipped);
-    vw::DrawParams part = copy({150.7f, 40.2f, 120.3f, 90.9f});
+    vw::DrawParams part = Copy({150.7f, 40.2f, 120.3f, 90.9f});
     part.source = {8, 16, 40, 30};
     part.blend = vw::BlendMode::Additive;
     device->Draw(*sparse, part);
@@ -445,12 +448,12 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
     quad({200.2f, -20.9f, 140.4f, 100.1f}, 0.1f, 0.9f, 1, 0, 255, vw::BlendMode::Additive);
     device->FillRect({10.5f, 100.5f, 300, 70}, {0.9f, 0.1f, 0.2f, 0.4f});
     device->SetClip({20, 20, 150, 130});
-    device->Draw(*sparse, copy({0.3f, 0.2f, 300.1f, 170.4f}));
+    device->Draw(*sparse, Copy({0.3f, 0.2f, 300.1f, 170.4f}));
     device->SetClip({});
     // Ground: two rows of tiles edge to edge, at fractions of a pixel.
     for (int row = 0; row < 2; ++row)
       for (int i = 0; i < 12; ++i)
-        device->Draw(*tile, copy({-7.3f + 28.37f * static_cast<float>(i),
+        device->Draw(*tile, Copy({-7.3f + 28.37f * static_cast<float>(i),
                                   112.61f + 28.37f * static_cast<float>(row), 28.37f, 28.37f}));
     device->EndFrame();
     std::vector<uint8_t> rgba;
@@ -492,33 +495,20 @@ TEST(GpuTrimming, SparseTexturesInPartsKeepTheBytes) {
   vw::TexturePtr clouds = device->CreateTexture(cloudPx.data(), 256, 128, 256 * 4);
   ASSERT_TRUE(sky && tile && clouds);
   ASSERT_GE(clouds->VisibleParts().size(), 3u);
-  auto copy = [](vw::Rect d) {
-    vw::DrawParams p;
-    p.destination = d;
-    return p;
-  };
   auto frame = [&](bool trim) {
     device->SetTrimming(trim);
     device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
-    device->Draw(*sky, copy({-200.3f, -100.7f, 1200.5f, 700.2f}));
-    vw::DrawParams tinted = copy({-40.7f, -20.2f, 820.3f, 410.9f});
+    device->Draw(*sky, Copy({-200.3f, -100.7f, 1200.5f, 700.2f}));
+    vw::DrawParams tinted = Copy({-40.7f, -20.2f, 820.3f, 410.9f});
     tinted.color = {0.9f, 0.95f, 1, 0.8f};
     device->Draw(*clouds, tinted);
-    vw::DrawParams mirrored = copy({100.2f, 60.6f, 511.5f, 256.3f});
+    vw::DrawParams mirrored = Copy({100.2f, 60.6f, 511.5f, 256.3f});
     mirrored.flipX = true;
     device->Draw(*clouds, mirrored);
-    {
-      const int idx[6] = {0, 1, 2, 0, 2, 3};
-      SDL_Color c{255, 240, 220, 200};
-      vw::Rect r{20.4f, 30.3f, 600.6f, 300.2f};
-      SDL_Vertex v[4] = {{{r.x, r.y}, c, {0, 1}},
-                         {{r.x + r.width, r.y}, c, {1, 1}},
-                         {{r.x + r.width, r.y + r.height}, c, {1, 0}},
-                         {{r.x, r.y + r.height}, c, {0, 0}}};
-      device->DrawGeometry(clouds.get(), v, 4, idx, 6, vw::BlendMode::Additive);
-    }
+    DrawQuad(*device, clouds.get(), {20.4f, 30.3f, 600.6f, 300.2f}, {255, 240, 220, 200}, {0, 1, 1, 0},
+             vw::BlendMode::Additive);
     for (int i = 0; i < 24; ++i)
-      device->Draw(*tile, copy({-7.3f + 28.37f * static_cast<float>(i), 250.61f, 28.37f, 28.37f}));
+      device->Draw(*tile, Copy({-7.3f + 28.37f * static_cast<float>(i), 250.61f, 28.37f, 28.37f}));
     device->EndFrame();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
