@@ -18,6 +18,19 @@
 
 namespace {
 
+// Numbers in [0, n), the same every run for a seed.
+class SeededDraws {
+ public:
+  explicit SeededDraws(uint32_t seed) : seed_(seed) {}
+  int operator()(int n) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<int>((seed_ >> 16) % static_cast<uint32_t>(n));
+  }
+
+ private:
+  uint32_t seed_;
+};
+
 using vw::AxisMap;
 using vw::PixelBox;
 
@@ -72,11 +85,7 @@ TEST(SubtractBoxes, LeavesExactlyWhatTheOccludersDoNotCover) {
 }
 
 TEST(SubtractBoxes, ScatteredOccludersUnderAndOverThePieceLimit) {
-  uint32_t seed = 7;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  SeededDraws next(7);
   std::vector<PixelBox> pieces;
   for (int round = 0; round < 200; ++round) {
     PixelBox box{next(10), next(10), 0, 0};
@@ -147,11 +156,7 @@ TEST(SolidSpan, KeepsATexelInFromSidesInsideTheTexture) {
 }
 
 TEST(LargestSolidBox, FindsTheLargestRectangleOfFullAlpha) {
-  uint32_t seed = 11;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  SeededDraws next(11);
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
     int w = 1 + next(12), h = 1 + next(9);
@@ -213,11 +218,7 @@ TEST(LargestSolidBox, SparseArtGivesTheBoxOfAOnePassSearch) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
   };
   // Clear gaps, clear rows, equal areas side by side and the edges of the image.
-  uint32_t seed = 5;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  SeededDraws next(5);
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
     const int w = 1 + next(16), h = 1 + next(10), pitch = w * 4;
