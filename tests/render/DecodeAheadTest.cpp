@@ -25,7 +25,10 @@ std::string Describe(const vw::TexelFacts& f) {
     return std::to_string(b.x0) + "," + std::to_string(b.y0) + "," + std::to_string(b.x1) + "," +
            std::to_string(b.y1);
   };
-  return std::string(f.opaque ? "opaque " : "") + "visible " + box(f.visible) + " solid " + box(f.solid);
+  std::string parts;
+  for (const vw::PixelBox& p : f.parts) parts += " " + box(p);
+  return std::string(f.opaque ? "opaque " : "") + "visible " + box(f.visible) + " solid " + box(f.solid) +
+         " parts" + parts;
 }
 
 size_t Bytes(const std::string& file) {

@@ -18,6 +18,19 @@
 
 namespace {
 
+// Numbers in [0, n), the same every run for a seed.
+class SeededDraws {
+ public:
+  explicit SeededDraws(uint32_t seed) : seed_(seed) {}
+  int operator()(int n) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<int>((seed_ >> 16) % static_cast<uint32_t>(n));
+  }
+
+ private:
+  uint32_t seed_;
+};
+
 using vw::AxisMap;
 using vw::PixelBox;
 
@@ -72,11 +85,7 @@ TEST(SubtractBoxes, LeavesExactlyWhatTheOccludersDoNotCover) {
 }
 
 TEST(SubtractBoxes, ScatteredOccludersUnderAndOverThePieceLimit) {
-  uint32_t seed = 7;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  SeededDraws next(7);
   std::vector<PixelBox> pieces;
   for (int round = 0; round < 200; ++round) {
     PixelBox box{next(10), next(10), 0, 0};
@@ -147,11 +156,7 @@ TEST(SolidSpan, KeepsATexelInFromSidesInsideTheTexture) {
 }
 
 TEST(LargestSolidBox, FindsTheLargestRectangleOfFullAlpha) {
-  uint32_t seed = 11;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  SeededDraws next(11);
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
     int w = 1 + next(12), h = 1 + next(9);
@@ -213,11 +218,7 @@ TEST(LargestSolidBox, SparseArtGivesTheBoxOfAOnePassSearch) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
   };
   // Clear gaps, clear rows, equal areas side by side and the edges of the image.
-  uint32_t seed = 5;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  SeededDraws next(5);
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
     const int w = 1 + next(16), h = 1 + next(10), pitch = w * 4;
@@ -241,6 +242,70 @@ TEST(LargestSolidBox, SparseArtGivesTheBoxOfAOnePassSearch) {
   }
 }
 
+// Texels given as boxes of alpha 1 in a texture otherwise clear, rows padded past the texture.
+struct PartsCase {
+  const char* title;
+  int width, height, cell;
+  size_t maxParts;
+  std::vector<PixelBox> visible;
+  bool parts;  // whether the texture is worth drawing in parts
+};
+
+TEST(VisibleParts, HoldEveryVisibleTexelApartFromEachOther) {
+  const PartsCase cases[] = {
+      {"nothing visible", 64, 32, 8, 8, {}, false},
+      {"all visible", 64, 32, 8, 8, {{0, 0, 64, 32}}, false},
+      {"one blob: its box is as good", 64, 32, 8, 8, {{9, 5, 30, 20}}, false},
+      {"two blobs in opposite corners", 128, 64, 16, 8, {{2, 3, 20, 18}, {100, 40, 128, 64}}, true},
+      {"an L of three cells", 96, 96, 16, 8, {{0, 0, 16, 48}, {16, 32, 48, 48}}, true},
+      {"cells cut at the texture's edges", 70, 50, 16, 8, {{66, 0, 70, 3}, {0, 47, 2, 50}}, true},
+      {"scattered texels past the limit: bigger cells",
+       128,
+       128,
+       8,
+       4,
+       {{3, 3, 4, 4}, {40, 9, 41, 10}, {90, 20, 91, 21}, {120, 125, 121, 126}, {10, 100, 11, 101}},
+       true},
+      {"a texel in every cell at the limit",
+       64,
+       64,
+       16,
+       2,
+       {{1, 1, 2, 2}, {60, 60, 61, 61}, {1, 60, 2, 61}, {60, 1, 61, 2}},
+       false},
+  };
+  for (const PartsCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    const int pitch = (c.width + 3) * 4;
+    std::vector<uint8_t> px(static_cast<size_t>(pitch * c.height), 0);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = c.width; x < c.width + 3; ++x) px[static_cast<size_t>(y * pitch + x * 4 + 3)] = 255;
+    for (const PixelBox& b : c.visible)
+      for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) px[static_cast<size_t>(y * pitch + x * 4 + 3)] = 1;
+    std::vector<PixelBox> parts =
+        vw::VisibleParts(px.data(), c.width, c.height, pitch, c.cell, c.maxParts, 0.2f);
+    EXPECT_EQ(!parts.empty(), c.parts);
+    if (parts.empty()) continue;
+    EXPECT_LE(parts.size(), c.maxParts);
+    long kept = 0;
+    for (const PixelBox& p : parts) {
+      EXPECT_TRUE(PixelBox({0, 0, c.width, c.height}).Contains(p));
+      kept += p.Area();
+    }
+    EXPECT_LT(kept, c.width * c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        int holding = 0;
+        for (const PixelBox& p : parts) holding += x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1;
+        ASSERT_LE(holding, 1) << "parts overlap at " << x << "," << y;
+        if (px[static_cast<size_t>(y * pitch + x * 4 + 3)]) {
+          ASSERT_EQ(holding, 1) << "left out " << x << "," << y;
+        }
+      }
+  }
+}
+
 std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   for (int y = 0; y < h; ++y)
@@ -254,6 +319,52 @@ std::vector<uint8_t> Pattern(int w, int h, uint32_t seed, PixelBox visible) {
       p[3] = in ? static_cast<uint8_t>(1 + (x * 7 + y * 3) % 255) : 0;
     }
   return px;
+}
+
+// Pattern()'s texels, every one fully opaque.
+std::vector<uint8_t> OpaquePattern(int w, int h, uint32_t seed) {
+  std::vector<uint8_t> px = Pattern(w, h, seed, {0, 0, w, h});
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return px;
+}
+
+// A window's device keeping its frames to compare (a headless or software one where no GPU
+// window opens: see DrawsByGpu).
+std::unique_ptr<vw::SdlRenderDevice> WindowDevice(int width, int height) {
+  vw::DeviceOptions o;
+  o.headless = false;
+  o.width = width;
+  o.height = height;
+  o.vsync = false;
+  auto device = vw::SdlRenderDevice::Create(o);
+  if (device) device->SetKeepFrames(true);
+  return device;
+}
+
+bool DrawsByGpu(const vw::SdlRenderDevice& device) {
+  return !device.Headless() && !device.Software() && device.Trimming();
+}
+
+vw::DrawParams Copy(vw::Rect destination) {
+  vw::DrawParams p;
+  p.destination = destination;
+  return p;
+}
+
+// Where a quad's texture coordinates run: u0 to u1 across, v0 to v1 down.
+struct QuadUv {
+  float u0, u1, v0, v1;
+};
+
+// Draws `texture` over `r` as two triangles, every corner coloured `c`.
+void DrawQuad(vw::SdlRenderDevice& device, const vw::Texture* texture, vw::Rect r, SDL_Color c, QuadUv uv,
+              vw::BlendMode blend) {
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_Vertex v[4] = {{{r.x, r.y}, c, {uv.u0, uv.v0}},
+                     {{r.x + r.width, r.y}, c, {uv.u1, uv.v0}},
+                     {{r.x + r.width, r.y + r.height}, c, {uv.u1, uv.v1}},
+                     {{r.x, r.y + r.height}, c, {uv.u0, uv.v1}}};
+  device.DrawGeometry(texture, v, 4, idx, 6, blend);
 }
 
 TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
@@ -299,20 +410,11 @@ TEST(TextureVisibleTexels, BoxTheTexelsWithAnyAlpha) {
  * edge to edge at fractions of a pixel over all of it, and some of it under a clip. Trimmed, it
  * must keep every byte. */
 TEST(GpuTrimming, LeavesTheWindowsBytes) {
-  vw::DeviceOptions o;
-  o.headless = false;
-  o.width = 320;
-  o.height = 180;
-  o.vsync = false;
-  auto device = vw::SdlRenderDevice::Create(o);
+  auto device = WindowDevice(320, 180);
   ASSERT_TRUE(device);
-  if (device->Headless() || device->Software() || !device->Trimming()) GTEST_SKIP() << "no GPU window here";
-  device->SetKeepFrames(true);
-  std::vector<uint8_t> skyPx = Pattern(32, 32, 1, {0, 0, 32, 32}),
-                       sparsePx = Pattern(64, 48, 2, {10, 20, 50, 46}),
-                       tilePx = Pattern(16, 16, 4, {0, 0, 16, 16});
-  for (size_t i = 3; i < skyPx.size(); i += 4) skyPx[i] = 255;
-  for (size_t i = 3; i < tilePx.size(); i += 4) tilePx[i] = 255;
+  if (!DrawsByGpu(*device)) GTEST_SKIP() << "no GPU window here";
+  std::vector<uint8_t> skyPx = OpaquePattern(32, 32, 1), sparsePx = Pattern(64, 48, 2, {10, 20, 50, 46}),
+                       tilePx = OpaquePattern(16, 16, 4);
   vw::TexturePtr sky = device->CreateTexture(skyPx.data(), 32, 32, 32 * 4);
   vw::TexturePtr sparse = device->CreateTexture(sparsePx.data(), 64, 48, 64 * 4);
   vw::TexturePtr tile = device->CreateTexture(tilePx.data(), 16, 16, 16 * 4);
@@ -324,41 +426,22 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
   vw::TexturePtr hill = device->CreateTexture(hillPx.data(), 48, 24, 48 * 4);
   ASSERT_TRUE(sky && sparse && tile && hill && sky->Opaque() && tile->Opaque() && !hill->Opaque());
   EXPECT_EQ(hill->Solid().y0, 14);
-  auto copy = [](vw::Rect d) {
-    vw::DrawParams p;
-    p.destination = d;
-    return p;
-  };
   auto quad = [&](vw::Rect r, float u0, float u1, float v0, float v1, uint8_t alpha, vw::BlendMode blend) {
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_Color c{255, 255, 255, alpha};
-    SDL_Vertex v[4] = {{{r.x, r.y}, c, {u0, v0}},
-                       {{r.x + r.width, r.y}, c, {u1, v0}},
-                       {{r.x + r.width, r.y + r.height}, c, {u1, v1}},
-                       {{r.x, r.y + r.height}, c, {u0, v1}}};
-    device->DrawGeometry(sparse.get(), v, 4, idx, 6, blend);
+    DrawQuad(*device, sparse.get(), r, {255, 255, 255, alpha}, {u0, u1, v0, v1}, blend);
   };
   auto frame = [&](bool trim) {
     device->SetTrimming(trim);
     device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
-    device->Draw(*sky, copy({-200.3f, -100.7f, 900.5f, 500.2f}));
+    device->Draw(*sky, Copy({-200.3f, -100.7f, 900.5f, 500.2f}));
     // Hills over the sky, their solid parts hiding it: a copy, and a mirrored quad.
-    device->Draw(*hill, copy({-20.6f, 30.3f, 200.7f, 100.1f}));
-    {
-      const int idx[6] = {0, 1, 2, 0, 2, 3};
-      SDL_Color c{255, 255, 255, 255};
-      vw::Rect r{150.2f, 50.7f, 190.3f, 95.6f};
-      SDL_Vertex v[4] = {{{r.x, r.y}, c, {1, 0}},
-                         {{r.x + r.width, r.y}, c, {0, 0}},
-                         {{r.x + r.width, r.y + r.height}, c, {0, 1}},
-                         {{r.x, r.y + r.height}, c, {1, 1}}};
-      device->DrawGeometry(hill.get(), v, 4, idx, 6, vw::BlendMode::Alpha);
-    }
-    vw::DrawParams flipped = copy({30.4f, 10.6f, 190.2f, 141.3f});
+    device->Draw(*hill, Copy({-20.6f, 30.3f, 200.7f, 100.1f}));
+    DrawQuad(*device, hill.get(), {150.2f, 50.7f, 190.3f, 95.6f}, {255, 255, 255, 255}, {1, 0, 0, 1},
+             vw::BlendMode::Alpha);
+    vw::DrawParams flipped = Copy({30.4f, 10.6f, 190.2f, 141.3f});
     flipped.flipX = true;
     flipped.color = {1, 0.8f, 0.7f, 0.9f};
     device->Draw(*sparse, flipped);
-    vw::DrawParams part = copy({150.7f, 40.2f, 120.3f, 90.9f});
+    vw::DrawParams part = Copy({150.7f, 40.2f, 120.3f, 90.9f});
     part.source = {8, 16, 40, 30};
     part.blend = vw::BlendMode::Additive;
     device->Draw(*sparse, part);
@@ -366,12 +449,12 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
     quad({200.2f, -20.9f, 140.4f, 100.1f}, 0.1f, 0.9f, 1, 0, 255, vw::BlendMode::Additive);
     device->FillRect({10.5f, 100.5f, 300, 70}, {0.9f, 0.1f, 0.2f, 0.4f});
     device->SetClip({20, 20, 150, 130});
-    device->Draw(*sparse, copy({0.3f, 0.2f, 300.1f, 170.4f}));
+    device->Draw(*sparse, Copy({0.3f, 0.2f, 300.1f, 170.4f}));
     device->SetClip({});
     // Ground: two rows of tiles edge to edge, at fractions of a pixel.
     for (int row = 0; row < 2; ++row)
       for (int i = 0; i < 12; ++i)
-        device->Draw(*tile, copy({-7.3f + 28.37f * static_cast<float>(i),
+        device->Draw(*tile, Copy({-7.3f + 28.37f * static_cast<float>(i),
                                   112.61f + 28.37f * static_cast<float>(row), 28.37f, 28.37f}));
     device->EndFrame();
     std::vector<uint8_t> rgba;
@@ -383,6 +466,59 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
   EXPECT_EQ(device->LastFrameStats().trimmed, 0);
   std::vector<uint8_t> trimmed = frame(true);
   EXPECT_GE(device->LastFrameStats().trimmed, 4);
+  ASSERT_EQ(whole.size(), trimmed.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
+  EXPECT_EQ(differ, 0u) << "bytes differ from drawing everything";
+}
+
+/* A sparse texture (soft clouds, two of them side by side, one far off) is drawn by its parts:
+ * each part's piece must meet the next without overlapping, or a blended pixel would blend twice.
+ * Stretched past the window, mirrored, added, under ground tiles: every byte must stay. */
+TEST(GpuTrimming, SparseTexturesInPartsKeepTheBytes) {
+  auto device = WindowDevice(640, 360);
+  ASSERT_TRUE(device);
+  if (!DrawsByGpu(*device)) GTEST_SKIP() << "no GPU window here";
+  std::vector<uint8_t> skyPx = OpaquePattern(32, 32, 1), tilePx = OpaquePattern(16, 16, 4);
+  std::vector<uint8_t> cloudPx = Pattern(256, 128, 8, {0, 0, 256, 128});
+  const int blobs[3][3] = {{30, 25, 20}, {70, 70, 15}, {220, 100, 24}};  // x, y, radius in texels
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t a = 0;
+      for (const auto& b : blobs) {
+        int dx = x - b[0], dy = y - b[1], d2 = dx * dx + dy * dy;
+        if (d2 < b[2] * b[2]) a = static_cast<uint8_t>(255 - d2 * 200 / (b[2] * b[2]));
+      }
+      cloudPx[static_cast<size_t>(y * 256 + x) * 4 + 3] = a;
+    }
+  vw::TexturePtr sky = device->CreateTexture(skyPx.data(), 32, 32, 32 * 4);
+  vw::TexturePtr tile = device->CreateTexture(tilePx.data(), 16, 16, 16 * 4);
+  vw::TexturePtr clouds = device->CreateTexture(cloudPx.data(), 256, 128, 256 * 4);
+  ASSERT_TRUE(sky && tile && clouds);
+  ASSERT_GE(clouds->VisibleParts().size(), 3u);
+  auto frame = [&](bool trim) {
+    device->SetTrimming(trim);
+    device->BeginFrame(vw::Color{0.1f, 0.2f, 0.3f, 1});
+    device->Draw(*sky, Copy({-200.3f, -100.7f, 1200.5f, 700.2f}));
+    vw::DrawParams tinted = Copy({-40.7f, -20.2f, 820.3f, 410.9f});
+    tinted.color = {0.9f, 0.95f, 1, 0.8f};
+    device->Draw(*clouds, tinted);
+    vw::DrawParams mirrored = Copy({100.2f, 60.6f, 511.5f, 256.3f});
+    mirrored.flipX = true;
+    device->Draw(*clouds, mirrored);
+    DrawQuad(*device, clouds.get(), {20.4f, 30.3f, 600.6f, 300.2f}, {255, 240, 220, 200}, {0, 1, 1, 0},
+             vw::BlendMode::Additive);
+    for (int i = 0; i < 24; ++i)
+      device->Draw(*tile, Copy({-7.3f + 28.37f * static_cast<float>(i), 250.61f, 28.37f, 28.37f}));
+    device->EndFrame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  std::vector<uint8_t> whole = frame(false);
+  std::vector<uint8_t> trimmed = frame(true);
+  EXPECT_GE(device->LastFrameStats().parted, 2);
   ASSERT_EQ(whole.size(), trimmed.size());
   size_t differ = 0;
   for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];

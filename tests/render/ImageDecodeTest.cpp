@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SdlImageRead.h"
 #include "engine/core/Files.h"
 #include "engine/render/Sprite.h"
 
@@ -20,20 +21,7 @@ namespace fs = std::filesystem;
 
 // What SDL_image reads from the file, as straight RGBA rows.
 std::vector<uint8_t> SdlPixels(const fs::path& file, int& width, int& height) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  if (!loaded) return {};
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) return {};
-  width = s->w;
-  height = s->h;
-  std::vector<uint8_t> out(static_cast<size_t>(s->w) * s->h * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(out.data() + static_cast<size_t>(y) * s->w * 4,
-                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                static_cast<size_t>(s->w) * 4);
-  SDL_FreeSurface(s);
-  return out;
+  return vw_test::StraightRgba(IMG_Load(file.string().c_str()), width, height);
 }
 
 void ExpectSameAsSdl(const fs::path& file) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SdlImageRead.h"
 #include "engine/core/Files.h"
 #include "engine/render/ImageDecode.h"
 #include "engine/render/ImageRuns.h"
@@ -29,17 +30,9 @@ std::string Read(const fs::path& file) {
 
 // What SDL_image reads from a PNG's bytes, as straight RGBA rows.
 std::vector<uint8_t> SdlPixels(const std::string& png) {
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
-  if (!loaded) return {};
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  std::vector<uint8_t> out(static_cast<size_t>(s->w) * s->h * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(out.data() + static_cast<size_t>(y) * s->w * 4,
-                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                static_cast<size_t>(s->w) * 4);
-  SDL_FreeSurface(s);
-  return out;
+  int w = 0, h = 0;
+  return vw_test::StraightRgba(IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1),
+                               w, h);
 }
 
 void PutU32(std::string& out, uint32_t v) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace vw {
 
@@ -74,6 +75,96 @@ bool SolidSpan(const AxisMap& map, int first, int last, int size, float& lo, flo
   lo = std::min(at0, at1);
   hi = std::max(at0, at1);
   return std::isfinite(lo) && std::isfinite(hi);
+}
+
+/* A cell is kept when any texel in it is visible. Each row of cells gives runs of kept cells; a
+ * run that spans the same columns as a rectangle still open from the row above extends it, and
+ * every other open rectangle is closed. The rectangles never overlap and hold every kept cell, so
+ * every visible texel. Too many rectangles: cells twice as wide, folded from the finer ones, again. */
+std::vector<PixelBox> VisibleParts(const unsigned char* rgba, int width, int height, int pitchBytes, int cell,
+                                   size_t maxParts, float minLeftOut) {
+  std::vector<PixelBox> parts;
+  if (width <= 0 || height <= 0 || cell <= 0 || maxParts == 0) return parts;
+  // One pass over the texels: the box of every visible texel, and which of the finest cells hold one.
+  int across = (width + cell - 1) / cell, down = (height + cell - 1) / cell;
+  std::vector<uint8_t> kept(static_cast<size_t>(across) * static_cast<size_t>(down), 0), coarser;
+  int x0 = width, y0 = height, x1 = 0, y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitchBytes;
+    auto visible = [row](int x) { return row[x * 4 + 3] != 0; };
+    int first = 0, last = width;  // the row's visible texels lie in [first, last)
+    while (first < width && !visible(first)) ++first;
+    if (first == width) continue;
+    while (!visible(last - 1)) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+    // Only cells not yet known to hold a visible texel are searched, so solid parts cost little.
+    uint8_t* cells = &kept[static_cast<size_t>(y / cell) * static_cast<size_t>(across)];
+    for (int x = first; x < last;) {
+      const int end = std::min((x / cell + 1) * cell, last);
+      uint8_t& k = cells[x / cell];
+      for (; !k && x < end; ++x) k = visible(x);
+      x = end;
+    }
+  }
+  const long visibleArea = PixelBox{x0, y0, x1, y1}.Area();
+  if (visibleArea == 0) return parts;
+  for (; cell < 2 * std::max(width, height); cell *= 2) {
+    parts.clear();
+    std::vector<PixelBox> open, next;  // in cells
+    bool fits = true;
+    for (int cy = 0; cy <= down && fits; ++cy) {
+      next.clear();
+      for (int cx = 0; cy < down && cx < across;) {
+        if (!kept[static_cast<size_t>(cy) * static_cast<size_t>(across) + static_cast<size_t>(cx)]) {
+          ++cx;
+          continue;
+        }
+        int end = cx;
+        while (end < across &&
+               kept[static_cast<size_t>(cy) * static_cast<size_t>(across) + static_cast<size_t>(end)])
+          ++end;
+        PixelBox run{cx, cy, end, cy + 1};
+        for (PixelBox& o : open)
+          if (o.x0 == cx && o.x1 == end) {
+            run.y0 = o.y0;
+            o = {};  // carried on in `next`
+            break;
+          }
+        next.push_back(run);
+        cx = end;
+      }
+      for (const PixelBox& o : open)
+        if (!o.Empty()) parts.push_back(o);
+      open.swap(next);
+      fits = parts.size() + open.size() <= maxParts;
+    }
+    if (!fits) {
+      // Cells twice as wide: each holds the four finer ones it covers.
+      const int coarseAcross = (across + 1) / 2, coarseDown = (down + 1) / 2;
+      coarser.assign(static_cast<size_t>(coarseAcross) * static_cast<size_t>(coarseDown), 0);
+      for (int cy = 0; cy < down; ++cy)
+        for (int cx = 0; cx < across; ++cx)
+          coarser[static_cast<size_t>(cy / 2) * static_cast<size_t>(coarseAcross) +
+                  static_cast<size_t>(cx / 2)] |=
+              kept[static_cast<size_t>(cy) * static_cast<size_t>(across) + static_cast<size_t>(cx)];
+      kept.swap(coarser);
+      across = coarseAcross;
+      down = coarseDown;
+      continue;
+    }
+    long area = 0;
+    for (PixelBox& p : parts) {
+      p = {p.x0 * cell, p.y0 * cell, std::min(p.x1 * cell, width), std::min(p.y1 * cell, height)};
+      area += p.Area();
+    }
+    if (static_cast<float>(area) > (1.0f - minLeftOut) * static_cast<float>(visibleArea)) parts.clear();
+    return parts;
+  }
+  parts.clear();
+  return parts;
 }
 
 /* Row by row, each column's height is the run of solid texels ending at that row; the largest

@@ -40,6 +40,14 @@ bool VisibleSpan(const AxisMap& map, int first, int last, int size, float& lo, f
 // except at the texture's edges, whose texels continue past them. False when there is none.
 bool SolidSpan(const AxisMap& map, int first, int last, int size, float& lo, float& hi);
 
+// Rectangles of texels that together hold every texel with alpha above 0 of RGBA8 rows, made of
+// square cells of `cell` texels (cut at the texture's edges): the cells holding such a texel,
+// joined along rows and then down columns into at most `maxParts` rectangles (the cells grow
+// until they fit). Empty when there is nothing visible, or when the rectangles would leave out
+// less than a `minLeftOut` fraction of the box of every visible texel (not worth drawing in parts).
+std::vector<PixelBox> VisibleParts(const unsigned char* rgba, int width, int height, int pitchBytes, int cell,
+                                   size_t maxParts, float minLeftOut);
+
 // The largest rectangle of texels whose alpha is 255, as [x0, x1) x [y0, y1) (empty: none), of
 // RGBA8 rows.
 PixelBox LargestSolidBox(const unsigned char* rgba, int width, int height, int pitchBytes);

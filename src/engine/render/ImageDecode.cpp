@@ -151,7 +151,7 @@ void ImageDecodeJob::Decode() {
     width_ = w;
     height_ = h;
     rgba_ = std::move(rgba);
-    facts_ = facts;
+    facts_ = std::move(facts);
     state_ = State::Done;
   }
   done_.notify_all();
@@ -173,7 +173,7 @@ bool ImageDecodeJob::Take(int& width, int& height, std::vector<uint8_t>& rgba, T
   height = height_;
   rgba = std::move(rgba_);
   rgba_ = {};
-  facts = facts_;
+  facts = std::move(facts_);
   ReleaseBytes();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -44,6 +45,10 @@ class Texture {
   // A rectangle of texels all fully opaque (the largest; x0 >= x1: none).
   const TexelBox& Solid() const { return solid_; }
   void SetSolid(const TexelBox& box) { solid_ = box; }
+  // Rectangles of texels, not overlapping, that hold every visible texel while leaving much of the
+  // visible box out (a few clouds in a wide layer); empty: the visible box is as good.
+  const std::vector<TexelBox>& VisibleParts() const { return parts_; }
+  void SetVisibleParts(std::vector<TexelBox> parts) { parts_ = std::move(parts); }
 
  private:
   uint64_t generation_ = detail::LiveRendererGeneration();
@@ -53,6 +58,7 @@ class Texture {
   bool opaque_ = false;
   TexelBox visible_;
   TexelBox solid_;
+  std::vector<TexelBox> parts_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Assets.h"
@@ -155,12 +156,19 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto texture = std::make_shared<Texture>(t, width, height);
-  // Only a device that can trim reads the solid box; the search costs a pass over every texel.
+  // Only a device that can trim reads the solid box and the parts: they cost passes over the texels.
   const bool trims = window_ && !software_;
-  const TexelFacts facts = known ? *known : ReadTexelFacts(rgba, width, height, pitchBytes, trims);
+  TexelFacts read;
+  if (!known) read = ReadTexelFacts(rgba, width, height, pitchBytes, trims);
+  const TexelFacts& facts = known ? *known : read;
   texture->SetOpaque(facts.opaque);
   texture->SetVisible({facts.visible.x0, facts.visible.y0, facts.visible.x1, facts.visible.y1});
-  if (trims) texture->SetSolid({facts.solid.x0, facts.solid.y0, facts.solid.x1, facts.solid.y1});
+  if (trims) {
+    texture->SetSolid({facts.solid.x0, facts.solid.y0, facts.solid.x1, facts.solid.y1});
+    std::vector<Texture::TexelBox> parts;
+    for (const PixelBox& b : facts.parts) parts.push_back({b.x0, b.y0, b.x1, b.y1});
+    texture->SetVisibleParts(std::move(parts));
+  }
   return texture;
 }
 
@@ -755,13 +763,17 @@ bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
   AxisMap across, down;  // texture x and y, in texels
   Uint8 alpha = 0;
   if (!QuadMaps(c, across, down, alpha)) return false;
-  const Texture& t = *c.texture;
-  const Texture::TexelBox& seen = t.Visible();
+  TexelsReach(*c.texture, c.texture->Visible(), across, down, out);
+  return true;
+}
+
+void SdlRenderDevice::TexelsReach(const Texture& t, const Texture::TexelBox& seen, const AxisMap& across,
+                                  const AxisMap& down, PixelBox& out) const {
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   if (!VisibleSpan(across, seen.x0, seen.x1, t.Width(), x0, x1) ||
       !VisibleSpan(down, seen.y0, seen.y1, t.Height(), y0, y1)) {
     out = {};
-    return true;
+    return;
   }
   // Cut down to the surface before turning into whole pixels, so that no far value overflows.
   auto whole = [](float v, int limit, bool up) {
@@ -770,7 +782,6 @@ bool SdlRenderDevice::TexelReach(const Command& c, PixelBox& out) const {
   };
   out = {whole(x0, flushWidth_, false), whole(y0, flushHeight_, false), whole(x1, flushWidth_, true),
          whole(y1, flushHeight_, true)};
-  return true;
 }
 
 // Blended at full alpha, texels of alpha 255 replace what is under them, as an opaque copy does.
@@ -812,17 +823,54 @@ void SdlRenderDevice::Trim(size_t index, const PixelBox& reach) {
   PixelBox useful = reach, texels;
   if (TexelReach(c, texels)) useful = useful.Intersect(texels);
   SubtractBoxes(useful, occluders_.data(), occluders_.size(), kMaxPieces, cut_);
-  if (cut_.empty()) {
+  // What drawing these pieces saves over drawing the call whole, less what the extra draws cost.
+  auto gain = [&](const std::vector<PixelBox>& pieces) {
+    long kept = 0;
+    for (const PixelBox& p : pieces) kept += p.Area();
+    return reach.Area() - kept - kMinSaving * static_cast<long>(pieces.size());
+  };
+  const std::vector<PixelBox>* best = &cut_;
+  if (!cut_.empty() && PartPieces(c, reach, partCut_) && (partCut_.empty() || gain(partCut_) > gain(cut_)))
+    best = &partCut_;
+  if (best->empty()) {
     hidden_[index] = 1;
     ++stats_.hidden;
     return;
   }
-  long kept = 0;
-  for (const PixelBox& p : cut_) kept += p.Area();
-  if (reach.Area() - kept < kMinSaving * static_cast<long>(cut_.size())) return;
-  trims_[index] = {static_cast<uint32_t>(pieces_.size()), static_cast<uint32_t>(cut_.size())};
-  pieces_.insert(pieces_.end(), cut_.begin(), cut_.end());
+  if (gain(*best) < 0) return;
+  trims_[index] = {static_cast<uint32_t>(pieces_.size()), static_cast<uint32_t>(best->size())};
+  pieces_.insert(pieces_.end(), best->begin(), best->end());
   ++stats_.trimmed;
+  stats_.parted += best == &partCut_;
+}
+
+/* A pixel can change only where the draw samples a visible texel, and every visible texel lies in
+ * one of the texture's parts, so the screen boxes of the parts hold every pixel that can change.
+ * Those boxes overlap by their margins, and a blended pixel drawn twice would blend twice: each
+ * box is first cut apart from the boxes placed before it (exactly, with no limit on pieces), and
+ * only then by the later opaque draws (which may be given up, since drawing under them is only
+ * wasted). The pieces never overlap. */
+bool SdlRenderDevice::PartPieces(const Command& c, const PixelBox& reach, std::vector<PixelBox>& out) {
+  const size_t kMaxPieces = 16;  // per part's piece, once cut by the later opaque draws
+  out.clear();
+  if (!c.texture || c.texture->VisibleParts().empty()) return false;
+  AxisMap across, down;
+  Uint8 alpha = 0;
+  if (!QuadMaps(c, across, down, alpha)) return false;
+  made_.clear();
+  for (const Texture::TexelBox& part : c.texture->VisibleParts()) {
+    PixelBox box;
+    TexelsReach(*c.texture, part, across, down, box);
+    box = box.Intersect(reach);
+    if (box.Empty()) continue;
+    SubtractBoxes(box, made_.data(), made_.size(), SIZE_MAX, piece_);
+    made_.insert(made_.end(), piece_.begin(), piece_.end());
+  }
+  for (const PixelBox& p : made_) {
+    SubtractBoxes(p, occluders_.data(), occluders_.size(), kMaxPieces, sub_);
+    out.insert(out.end(), sub_.begin(), sub_.end());
+  }
+  return true;
 }
 
 void SdlRenderDevice::ExecutePieces(const Command& c, size_t first, size_t count) {

@@ -67,6 +67,7 @@ class SdlRenderDevice final : public RenderDevice {
     int skipped = 0;
     int hidden = 0;   // skipped since later opaque calls together overwrite all they touch
     int trimmed = 0;  // drawn only where they can still show (GPU devices)
+    int parted = 0;   // of those, drawn by the parts of their texture that hold its visible texels
   };
   const FrameStats& LastFrameStats() const { return lastStats_; }
   // A texture about to go: recorded drawing that uses it is drawn first.
@@ -106,6 +107,12 @@ class SdlRenderDevice final : public RenderDevice {
   // GPU devices: the screen box a copy or an axis-aligned quad can change, from its texture's
   // visible texels; false when that does not apply (rotated, untextured, not a rectangle).
   bool TexelReach(const Command& command, PixelBox& out) const;
+  // The screen box a quad mapped by `across` and `down` can change with the texels in `seen`.
+  void TexelsReach(const Texture& texture, const Texture::TexelBox& seen, const AxisMap& across,
+                   const AxisMap& down, PixelBox& out) const;
+  // Pieces of the call at `index` in `out`, drawn part by part of its texture's visible parts:
+  // false when the texture has no parts or the call maps it other than as a quad.
+  bool PartPieces(const Command& command, const PixelBox& reach, std::vector<PixelBox>& out);
   // How a copy or an axis-aligned quad maps its texture's x and y to the screen, and its alpha.
   bool QuadMaps(const Command& command, AxisMap& across, AxisMap& down, Uint8& alpha) const;
   // GPU devices: the pixels a blended call overwrites with its texture's solid texels.
@@ -119,10 +126,11 @@ class SdlRenderDevice final : public RenderDevice {
   struct Pieces {
     uint32_t first = 0, count = 0;  // in pieces_; none: drawn whole
   };
-  bool trim_ = false;                     // scissor draws to their visible pieces (GPU devices)
-  std::vector<Pieces> trims_;             // scratch of the flush: per call
-  std::vector<PixelBox> pieces_;          // scratch of the flush: the pieces of every trimmed call
-  std::vector<PixelBox> cut_;             // scratch of Trim
+  bool trim_ = false;             // scissor draws to their visible pieces (GPU devices)
+  std::vector<Pieces> trims_;     // scratch of the flush: per call
+  std::vector<PixelBox> pieces_;  // scratch of the flush: the pieces of every trimmed call
+  std::vector<PixelBox> cut_;     // scratch of Trim
+  std::vector<PixelBox> partCut_, made_, piece_, sub_;  // scratch of PartPieces
   SDL_Rect activeClip_{};                 // the clip the renderer has from recorded calls (w 0: none)
   std::vector<uint8_t> hidden_;           // scratch of the flush: per call, drawn over entirely later
   std::vector<PixelBox> occluders_;       // scratch of the flush: what later opaque calls overwrite

@@ -5,7 +5,17 @@
 
 namespace vw {
 
-TexelFacts ReadTexelFacts(const uint8_t* rgba, int width, int height, int pitchBytes, bool withSolid) {
+namespace {
+// How a sparse texture is split for drawing in parts on a GPU device.
+struct PartTunables {
+  int cell = 32;            // texels: the side of the cells the parts are made of, at the finest
+  size_t maxParts = 12;     // rectangles per texture at most (each part drawn costs a draw call)
+  float minLeftOut = 0.2f;  // of the visible box's area: parts that leave out less are not kept
+};
+constexpr PartTunables kParts;
+}  // namespace
+
+TexelFacts ReadTexelFacts(const uint8_t* rgba, int width, int height, int pitchBytes, bool forTrimming) {
   TexelFacts facts;
   facts.visible = {width, height, 0, 0};
   for (int y = 0; y < height; ++y) {
@@ -26,9 +36,14 @@ TexelFacts ReadTexelFacts(const uint8_t* rgba, int width, int height, int pitchB
     facts.visible = {std::min(facts.visible.x0, first), std::min(facts.visible.y0, y),
                      std::max(facts.visible.x1, last), y + 1};
   }
-  if (withSolid)
-    facts.solid =
-        facts.opaque ? PixelBox{0, 0, width, height} : LargestSolidBox(rgba, width, height, pitchBytes);
+  if (!forTrimming) return facts;
+  if (facts.opaque) {
+    facts.solid = {0, 0, width, height};
+  } else {
+    facts.solid = LargestSolidBox(rgba, width, height, pitchBytes);
+    facts.parts =
+        VisibleParts(rgba, width, height, pitchBytes, kParts.cell, kParts.maxParts, kParts.minLeftOut);
+  }
   return facts;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What drawing a texture needs to know of its texels, read once from its pixels: whether every
-// texel is fully opaque, the box of the texels that are not fully transparent, and the largest
-// fully opaque rectangle. Plain data from plain pixels, so a decode worker can read it beside the
-// pixels it made and the main thread only uploads them.
+// texel is fully opaque, the box of the texels that are not fully transparent, the largest fully
+// opaque rectangle and, for a sparse texture, the parts that hold its visible texels. Plain data from plain
+// pixels, so a decode worker can read it beside the pixels it made and the main thread only uploads them.
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/DrawTrim.h"
 
@@ -16,10 +17,14 @@ struct TexelFacts {
   PixelBox visible;
   // The largest rectangle of fully opaque texels (empty: none, or not searched).
   PixelBox solid;
+  // Disjoint rectangles holding every visible texel, when drawing by them saves enough (empty:
+  // draw the visible box, or not searched).
+  std::vector<PixelBox> parts;
 };
 
-// Reads the facts of straight RGBA rows `pitchBytes` apart. The solid search costs a pass over
-// every texel with a stack per row, so it is made only when asked for (`withSolid`).
-TexelFacts ReadTexelFacts(const uint8_t* rgba, int width, int height, int pitchBytes, bool withSolid);
+// Reads the facts of straight RGBA rows `pitchBytes` apart. The solid box and the parts cost more
+// passes over the texels and serve only a device that trims its draws, so they are made only when
+// asked for (`forTrimming`).
+TexelFacts ReadTexelFacts(const uint8_t* rgba, int width, int height, int pitchBytes, bool forTrimming);
 
 }  // namespace vw
