@@ -40,7 +40,8 @@ class EngineModule {
   virtual void OnRender() {}                                                  // step 8
   virtual void OnFrameEnd() {}                                                // after step 10
   virtual void OnSceneLoaded() {}                                             // after a scene is built
-  virtual void OnSceneUnloaded() {}  // the old scene's objects are gone, the new ones not yet built
+  // The old scene's objects are gone; the new ones are built but not yet woken or in the scene.
+  virtual void OnSceneUnloaded() {}
   // A scene is about to be built: the old one still stands.
   virtual void OnSceneLoading() {}
   virtual void OnEngineStop() {}
