@@ -351,6 +351,23 @@ vw::DrawParams Copy(vw::Rect destination) {
   return p;
 }
 
+// Ends the frame and returns its pixels.
+std::vector<uint8_t> EndFramePixels(vw::SdlRenderDevice& device) {
+  device.EndFrame();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  EXPECT_TRUE(device.ReadPixels(rgba, w, h));
+  return rgba;
+}
+
+// A trimmed frame must keep every byte of the frame drawn whole.
+void ExpectSameBytes(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& trimmed) {
+  ASSERT_EQ(whole.size(), trimmed.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
+  EXPECT_EQ(differ, 0u) << "bytes differ from drawing everything";
+}
+
 // Where a quad's texture coordinates run: u0 to u1 across, v0 to v1 down.
 struct QuadUv {
   float u0, u1, v0, v1;
@@ -456,20 +473,13 @@ TEST(GpuTrimming, LeavesTheWindowsBytes) {
       for (int i = 0; i < 12; ++i)
         device->Draw(*tile, Copy({-7.3f + 28.37f * static_cast<float>(i),
                                   112.61f + 28.37f * static_cast<float>(row), 28.37f, 28.37f}));
-    device->EndFrame();
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-    return rgba;
+    return EndFramePixels(*device);
   };
   std::vector<uint8_t> whole = frame(false);
   EXPECT_EQ(device->LastFrameStats().trimmed, 0);
   std::vector<uint8_t> trimmed = frame(true);
   EXPECT_GE(device->LastFrameStats().trimmed, 4);
-  ASSERT_EQ(whole.size(), trimmed.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
-  EXPECT_EQ(differ, 0u) << "bytes differ from drawing everything";
+  ExpectSameBytes(whole, trimmed);
 }
 
 /* A sparse texture (soft clouds, two of them side by side, one far off) is drawn by its parts:
@@ -510,19 +520,12 @@ TEST(GpuTrimming, SparseTexturesInPartsKeepTheBytes) {
              vw::BlendMode::Additive);
     for (int i = 0; i < 24; ++i)
       device->Draw(*tile, Copy({-7.3f + 28.37f * static_cast<float>(i), 250.61f, 28.37f, 28.37f}));
-    device->EndFrame();
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-    return rgba;
+    return EndFramePixels(*device);
   };
   std::vector<uint8_t> whole = frame(false);
   std::vector<uint8_t> trimmed = frame(true);
   EXPECT_GE(device->LastFrameStats().parted, 2);
-  ASSERT_EQ(whole.size(), trimmed.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != trimmed[i];
-  EXPECT_EQ(differ, 0u) << "bytes differ from drawing everything";
+  ExpectSameBytes(whole, trimmed);
 }
 
 }  // namespace
