@@ -42,12 +42,13 @@ TEST(RowBands, StretchTheSameBytesAsRowByRow) {
   const int pitch = window.w * 4;
   for (vw::StretchKernel kernel : {vw::StretchKernel::Vector, vw::StretchKernel::Scalar}) {
     std::vector<uint8_t> whole(static_cast<size_t>(pitch) * window.h), rows(whole.size());
-    vw::StretchLinearWindow(src.data(), srcW * 4, srcW, srcH, dstW, dstH, window, whole.data(), pitch,
-                            kernel);
+    vw::LinearStretch stretch;
+    stretch.Plan(src.data(), srcW * 4, srcW, srcH, dstW, dstH, window, kernel);
+    vw::ForRowBands(window.h, 16, [&](int first, int end) { stretch.Rows(first, end, whole.data(), pitch); });
     for (int y = 0; y < window.h; ++y) {
-      const SDL_Rect row{window.x, window.y + y, window.w, 1};
-      vw::StretchLinearWindow(src.data(), srcW * 4, srcW, srcH, dstW, dstH, row,
-                              rows.data() + static_cast<size_t>(y) * pitch, pitch, kernel);
+      vw::LinearStretch one;
+      one.Plan(src.data(), srcW * 4, srcW, srcH, dstW, dstH, {window.x, window.y + y, window.w, 1}, kernel);
+      one.Rows(0, 1, rows.data() + static_cast<size_t>(y) * pitch, pitch);
     }
     EXPECT_TRUE(whole == rows);
   }

@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/render/RowBands.h"
 
 namespace vw {
 
@@ -73,17 +72,6 @@ inline uint64_t Odd(uint32_t p) {
 }
 }  // namespace
 #endif
-
-namespace {
-struct StretchTuning {
-  // Pixels of the window per band run on its own thread: waking a thread costs more than
-  // stretching a small copy, and a loaded machine wakes it late.
-  int bandPixels = 160000;
-  int minBandRows = 16;
-};
-constexpr StretchTuning kStretchTuning;
-
-}  // namespace
 
 void NarrowToReaders(int srcN, int dstN, int from, int to, int& first, int& end) {
   const Axis a = AxisOf(srcN, dstN);
@@ -222,18 +210,5 @@ void LinearStretch::Rows(int firstRow, int endRow, uint8_t* out, int outPitch) c
   }
 }
 #endif
-
-void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
-                         const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel) {
-  if (window.w <= 0 || window.h <= 0) return;
-  // Kept between calls, so steady frames do not allocate.
-  // (A thread-local named inside the bands would be each thread's own: the bands get a reference.)
-  thread_local LinearStretch kept;
-  LinearStretch& stretch = kept;
-  stretch.Plan(src, srcPitch, srcW, srcH, dstW, dstH, window, kernel);
-  const int bandRows = std::max(kStretchTuning.minBandRows, kStretchTuning.bandPixels / window.w);
-  ForRowBands(window.h, bandRows,
-              [&stretch, out, outPitch](int first, int end) { stretch.Rows(first, end, out, outPitch); });
-}
 
 }  // namespace vw

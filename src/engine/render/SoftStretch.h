@@ -17,20 +17,16 @@ enum class StretchKernel { Vector, Scalar };
 // The kernel the linked SDL uses for 32-bit pixels.
 StretchKernel LinkedStretchKernel();
 
-// `src` points at the source rectangle's first pixel (32-bit pixels, any channel order: each byte
-// is filtered on its own); srcW and srcH are at least 2. `out` receives window.w x window.h pixels.
-void StretchLinearWindow(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH,
-                         const SDL_Rect& window, uint8_t* out, int outPitch, StretchKernel kernel);
-
 // Of the destination pixels [first, end) along one axis of a stretch from srcN to dstN pixels,
 // narrows the span to those that read any source pixel in [from, to), weighed or not: the pixels
 // cut away read none of them. An empty result has first == end.
 void NarrowToReaders(int srcN, int dstN, int from, int to, int& first, int& end);
 
-// The same stretch for callers that split the rows themselves: set up once, then any bands of the
-// window's rows worked out, from any threads at once. Rows(first, end, out, pitch) writes window
-// rows [first, end) to the rows of the same numbers below `out`. Keeps its column list between
-// uses, so steady frames allocate nothing.
+// The stretch of the window: set up once, then any bands of the window's rows worked out, from any
+// threads at once. `src` points at the source rectangle's first pixel (32-bit pixels, any channel
+// order: each byte is filtered on its own); srcW and srcH are at least 2. Rows(first, end, out, pitch) writes
+// window rows [first, end) to the rows of the same numbers below `out`. Keeps its column list between uses,
+// so steady frames allocate nothing.
 class LinearStretch {
  public:
   void Plan(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH, const SDL_Rect& window,
