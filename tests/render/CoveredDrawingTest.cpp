@@ -147,10 +147,7 @@ TEST_P(CoveredDrawing, LeavesTheBytesOfDrawingEverything) {
     device->SetClip({});
     device->EndFrame();
     skipped = device->LastFrameStats().skipped;
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-    return rgba;
+    return vw::test::FramePixels(*device);
   };
   int skipped = 0, skippedWhenFlushed = 0;
   std::vector<uint8_t> recorded = frame(false, skipped), drawn = frame(true, skippedWhenFlushed);
@@ -225,10 +222,7 @@ TEST_P(HiddenDrawing, LeavesTheBytesOfDrawingEverything) {
     device->SetClip({});
     device->EndFrame();
     hidden = device->LastFrameStats().hidden;
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-    return rgba;
+    return vw::test::FramePixels(*device);
   };
   int hidden = 0, hiddenWhenFlushed = 0;
   std::vector<uint8_t> recorded = frame(false, hidden), drawn = frame(true, hiddenWhenFlushed);
@@ -251,10 +245,7 @@ TEST(RecordedDrawing, DrawsATextureLetGoBeforeTheFlush) {
     if (letGo) tex.reset();
     device->FillRect({0, 0, 30, 30}, {1, 1, 1, 0.5f});
     device->EndFrame();
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-    return rgba;
+    return vw::test::FramePixels(*device);
   };
   EXPECT_TRUE(frame(true) == frame(false));
 }

@@ -354,10 +354,7 @@ vw::DrawParams Copy(vw::Rect destination) {
 // Ends the frame and returns its pixels.
 std::vector<uint8_t> EndFramePixels(vw::SdlRenderDevice& device) {
   device.EndFrame();
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  EXPECT_TRUE(device.ReadPixels(rgba, w, h));
-  return rgba;
+  return vw::test::FramePixels(device);
 }
 
 // A trimmed frame must keep every byte of the frame drawn whole.

@@ -1,6 +1,11 @@
 #pragma once
-// An off-screen software device for tests that draw straight through the device.
+// An off-screen software device for tests that draw straight through the device, and reading
+// back what a device drew.
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/SdlRenderDevice.h"
 
@@ -15,6 +20,14 @@ inline std::unique_ptr<SdlRenderDevice> HeadlessDevice(int width, int height) {
   o.width = width;
   o.height = height;
   return SdlRenderDevice::Create(o);
+}
+
+// The device's picture as straight RGBA rows; a failed read fails the test and gives nothing.
+inline std::vector<uint8_t> FramePixels(SdlRenderDevice& device) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  EXPECT_TRUE(device.ReadPixels(rgba, w, h));
+  return rgba;
 }
 
 }  // namespace vw::test

@@ -144,10 +144,7 @@ TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
         }
         SDL_RenderSetClipRect(r, nullptr);
       }
-      std::vector<uint8_t> rgba;
-      int w = 0, h = 0;
-      EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-      return rgba;
+      return vw::test::FramePixels(*device);
     };
     std::vector<uint8_t> ours = frame(true), sdl = frame(false);
     if (ours != sdl) {

@@ -125,10 +125,7 @@ TEST_P(VisiblePart, LeavesTheBytesOfTheWholeStretch) {
       SDL_FRect dst{c.destination.x, c.destination.y, c.destination.width, c.destination.height};
       SDL_RenderCopyF(device->Renderer(), t, c.source.width > 0 ? &src : nullptr, &dst);
     }
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-    return rgba;
+    return vw::test::FramePixels(*device);
   };
   std::vector<uint8_t> ours = frame(true), sdl = frame(false);
   ASSERT_EQ(ours.size(), sdl.size());
@@ -185,10 +182,7 @@ TEST(OpaqueCopies, LeaveTheBytesOfABlendedCopy) {
             SDL_FRect f{dst.x, dst.y, dst.width, dst.height};
             SDL_RenderCopyF(device->Renderer(), tex->Handle(), nullptr, &f);
           }
-          std::vector<uint8_t> rgba;
-          int w = 0, h = 0;
-          EXPECT_TRUE(device->ReadPixels(rgba, w, h));
-          return rgba;
+          return vw::test::FramePixels(*device);
         };
         EXPECT_EQ(frame(false), frame(true)) << "alpha " << alpha << " at " << dst.x << "," << dst.y;
       }
@@ -264,10 +258,7 @@ TEST(QuadsAsCopies, LeaveTheBytesOfSdlGeometry) {
         SDL_SetTextureBlendMode(t, added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(device->Renderer(), t, v, 4, indices, 6);
       }
-      std::vector<uint8_t> rgba;
-      int w2 = 0, h2 = 0;
-      EXPECT_TRUE(device->ReadPixels(rgba, w2, h2));
-      return rgba;
+      return vw::test::FramePixels(*device);
     };
     if (frame(true) != frame(false)) {
       ++failed;
