@@ -78,6 +78,9 @@ std::unique_ptr<vw::Engine> StartWindowed(bool decodeAhead = true) {
   vw::ImageDecodePool::Get().SetEnabled(decodeAhead);
   // Without waiting for the screen's refresh: a load is timed, not the display's rate.
   vw::Settings::SetInt("vsync", 0);
+  // VW_DRAWING=gpu or software sets how the window is drawn, as the setting does (unset: auto).
+  const char* drawing = std::getenv("VW_DRAWING");
+  vw::Settings::SetString("drawing", drawing ? drawing : "auto");
   vw::EngineConfig config;
   config.headless = false;
   return std::make_unique<vw::Engine>(config);

@@ -1,13 +1,16 @@
-// What a window frame costs on the GPU renderer at the game's window size, piece by piece: the
+// What a window frame costs at the game's window size, piece by piece: the
 // floor (a clear and the present), a sky over the whole window, N small sprites (the cost of a
 // draw call), the translucent full-window passes a dark level makes (a dimming fill, a fog
 // texture, sparse rain tiles), and a wide layer of a few clouds with clear sky between them. Each
-// iteration is one whole frame, presented. Needs a display with a GPU renderer (Mesa's llvmpipe
-// will do): without one every benchmark is skipped.
+// iteration is one whole frame, presented. Needs a display: without one every benchmark is skipped.
+// VW_DRAWING=gpu measures the GPU renderer (Mesa's llvmpipe will do), software the device's own
+// drawing (VW_DRAW_THREADS=2 holds it to two threads).
 //   DISPLAY=:NN SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 build/release/bench/WindowBench
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/SdlRenderDevice.h"
@@ -41,8 +44,12 @@ Window* Open() {
     vw::DeviceOptions o;
     o.headless = false;
     o.vsync = false;
+    // VW_DRAWING=gpu or software: how the window is drawn (unset: as the game chooses here).
+    const char* drawing = std::getenv("VW_DRAWING");
+    if (drawing && std::string(drawing) == "gpu") o.drawing = vw::WindowDrawing::Gpu;
+    if (drawing && std::string(drawing) == "software") o.drawing = vw::WindowDrawing::Software;
     w->device = vw::SdlRenderDevice::Create(o);
-    if (!w->device || w->device->Headless() || w->device->Software()) return w;
+    if (!w->device || w->device->Headless()) return w;
     vw::SdlRenderDevice& d = *w->device;
     w->sky = Make(d, 256, 256, [](int, int) { return uint8_t{255}; });
     // A sprite with a soft edge, like the game's silhouettes.
@@ -65,7 +72,7 @@ Window* Open() {
     });
     return w;
   }();
-  return window->device && !window->device->Headless() && !window->device->Software() ? window : nullptr;
+  return window->device && !window->device->Headless() ? window : nullptr;
 }
 
 vw::DrawParams Whole(vw::SdlRenderDevice& d) {

@@ -37,7 +37,8 @@ const char* kUsage =
     "usage: veilwood [--headless] [--scene NAME | --level N] [--frames N] [--dt SECONDS] [--seed S]\n"
     "                [--data-dir DIR] [--input FILE] [--solutions DIR] [--dump FRAME:FILE]...\n"
     "                [--screenshot FRAME:FILE]...\n"
-    "                [--log FILE] [--size WxH] [--fullscreen] [--record FILE] [--trace OBJECT:FILE]\n"
+    "                [--log FILE] [--size WxH] [--fullscreen] [--drawing gpu|software|auto]\n"
+    "                [--record FILE] [--trace OBJECT:FILE]\n"
     "                [--map FILE [--map-scale PIXELS_PER_UNIT] [--map-frame N] [--map-colliders]\n"
     "                 [--map-triggers] [--map-path]] [--world-only] [--count-allocations FIRST:LAST]\n"
     "                [--frame-times] [--draw-all]\n"
@@ -93,6 +94,10 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--drawing") {
+      if (!value(v)) return false;
+      if (v != "gpu" && v != "software" && v != "auto") return bad("gpu, software or auto");
+      o.drawing = v;
     } else if (a == "--scene") {
       if (!value(v)) return false;
       if (v.empty()) return bad("a scene name");

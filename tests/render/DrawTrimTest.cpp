@@ -333,6 +333,7 @@ std::vector<uint8_t> OpaquePattern(int w, int h, uint32_t seed) {
 std::unique_ptr<vw::SdlRenderDevice> WindowDevice(int width, int height) {
   vw::DeviceOptions o;
   o.headless = false;
+  o.drawing = vw::WindowDrawing::Gpu;
   o.width = width;
   o.height = height;
   o.vsync = false;

@@ -25,13 +25,17 @@ struct Lcg {
   }
 };
 
-SDL_Surface* NoiseSurface(int w, int h, Lcg& rng) {
+// Alpha changes every pixel, or (in runs) every few, so that whole groups of pixels are clear or
+// opaque together, as sprites have them.
+SDL_Surface* NoiseSurface(int w, int h, Lcg& rng, bool runs = false) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < w; ++x)
-      row[x] =
-          uint32_t{rng.Level()} << 24 | uint32_t{rng.Byte()} << 16 | uint32_t{rng.Byte()} << 8 | rng.Byte();
+    uint32_t alpha = 0;
+    for (int x = 0; x < w; ++x) {
+      if (!runs || rng.Next() % 6 == 0) alpha = rng.Level();
+      row[x] = alpha << 24 | uint32_t{rng.Byte()} << 16 | uint32_t{rng.Byte()} << 8 | rng.Byte();
+    }
   }
   return s;
 }
@@ -42,7 +46,7 @@ TEST(SoftBlend, RowsMatchSdlBlitsForEveryModulationAndMode) {
   int failed = 0;
   for (int k = 0; k < 300 && failed < 5; ++k) {
     const int sw = 1 + static_cast<int>(rng.Next() % 90), sh = 1 + static_cast<int>(rng.Next() % 40);
-    SDL_Surface* src = NoiseSurface(sw, sh, rng);
+    SDL_Surface* src = NoiseSurface(sw, sh, rng, k % 2 == 1);
     SDL_Surface* dst = NoiseSurface(64, 48, rng);
     SDL_Surface* ours = SDL_ConvertSurface(dst, dst->format, 0);
     ASSERT_TRUE(src && dst && ours);

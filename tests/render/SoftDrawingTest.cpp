@@ -1,9 +1,11 @@
-// Off screen the device draws upright copies, tiles and fills itself, in bands of rows on several
-// threads. Whatever the call (scaled or not, on the surface or past it, tinted, see-through, added,
-// under a clip), the surface must end with the bytes SDL's software renderer leaves for it.
+// Off screen and in a window drawn in software, the device draws upright copies, tiles and fills
+// itself, in bands of rows on several threads. Whatever the call (scaled or not, on the surface or
+// past it, tinted, see-through, added, under a clip), the picture must end with the bytes SDL's
+// software renderer leaves for it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/render/SdlRenderDevice.h"
@@ -41,8 +43,13 @@ enum class CallKind { Copy, Fill, Tile };
 // Big enough that a full-width call splits into several bands.
 constexpr vw::test::DeviceSize kSize{640, 360};
 
-TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
-  auto device = vw::test::HeadlessDevice(kSize.width, kSize.height);
+// The picture so far: a window's is its frame, ended and kept.
+std::vector<uint8_t> Picture(vw::SdlRenderDevice& device) {
+  if (!device.Headless()) device.EndFrame();
+  return vw::test::FramePixels(device);
+}
+
+void ExpectSdlsBytes(std::unique_ptr<vw::SdlRenderDevice> device) {
   ASSERT_TRUE(device);
   Lcg rng{4242};
   std::vector<uint8_t> ground = Noise(kSize.width, kSize.height, rng, false);
@@ -144,7 +151,7 @@ TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
         }
         SDL_RenderSetClipRect(r, nullptr);
       }
-      return vw::test::FramePixels(*device);
+      return Picture(*device);
     };
     std::vector<uint8_t> ours = frame(true), sdl = frame(false);
     if (ours != sdl) {
@@ -159,6 +166,26 @@ TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
     }
   }
   EXPECT_EQ(failed, 0);
+}
+
+TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
+  ExpectSdlsBytes(vw::test::HeadlessDevice(kSize.width, kSize.height));
+}
+
+// The suite's video driver keeps a window's pixels in memory, as a display's window surface.
+TEST(SoftDrawing, InASoftwareWindowToo) {
+  vw::DeviceOptions o;
+  o.headless = false;
+  o.drawing = vw::WindowDrawing::Software;
+  o.width = kSize.width;
+  o.height = kSize.height;
+  o.vsync = false;
+  auto device = vw::SdlRenderDevice::Create(o);
+  ASSERT_TRUE(device);
+  if (device->Headless()) GTEST_SKIP() << "no window opens here";
+  ASSERT_TRUE(device->Software());
+  device->SetKeepFrames(true);
+  ExpectSdlsBytes(std::move(device));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct RunOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  std::string drawing;                       // window: "gpu", "software" or "auto"; empty: the setting
   bool worldOnly = false;                    // screenshots without the UI
   std::string recordFile;                    // every input event of the run, as an input script
   bool validate = false;                     // check levels instead of playing

@@ -38,6 +38,10 @@ void RenderModule::OnEngineStart() {
   if (!config.headless) {
     o.fullscreen = AppHooks::Current().fullscreen || Settings::GetInt("fullscreen", 0) != 0;
     o.vsync = Settings::GetInt("vsync", 1) != 0;
+    std::string drawing = AppHooks::Current().drawing;
+    if (drawing.empty()) drawing = Settings::GetString("drawing", "auto");
+    if (drawing == "gpu") o.drawing = WindowDrawing::Gpu;
+    if (drawing == "software") o.drawing = WindowDrawing::Software;
     debugOverlay_ = Settings::GetInt("debugOverlay", 0) != 0;
   }
   SortingLayers::Reload();

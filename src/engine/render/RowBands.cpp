@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -56,7 +57,10 @@ class BandPool {
   void Start() {
     started_ = true;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int helpers = std::min(kTuning.threads, cores) - 1;
+    int threads = kTuning.threads;
+    // A benchmark may hold drawing to fewer threads, to set it beside a GL driver held the same way.
+    if (const char* asked = std::getenv("VW_DRAW_THREADS")) threads = std::clamp(std::atoi(asked), 1, kTuning.threads);
+    const int helpers = std::min(threads, cores) - 1;
     for (int i = 0; i < helpers; ++i) {
       try {
         threads_.emplace_back([this] { Loop(); });

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
@@ -29,6 +30,19 @@ Uint8 ToByte(float v) {
 }
 }  // namespace
 
+WindowDrawing ChooseDrawing(WindowDrawing asked) {
+  if (asked != WindowDrawing::Auto) return asked;
+#ifdef __linux__
+  // GL without a GPU device to open is a software rasteriser.
+  std::error_code error;
+  for (const char* node : {"/dev/dri", "/dev/nvidiactl"})
+    if (std::filesystem::exists(node, error)) return WindowDrawing::Gpu;
+  return WindowDrawing::Software;
+#else
+  return WindowDrawing::Gpu;
+#endif
+}
+
 uint64_t detail::LiveRendererGeneration() {
   return g_liveGeneration;
 }
@@ -49,6 +63,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
   std::unique_ptr<SdlRenderDevice> d(new SdlRenderDevice());
   int w = std::max(o.width, 16);
   int h = std::max(o.height, 16);
+  d->vsync_ = o.vsync;
   if (!o.headless) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Log::Warning(std::string("no display, drawing off-screen: ") + SDL_GetError());
@@ -61,10 +76,15 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
       if (!d->window_) {
         Log::Warning(std::string("cannot open a window, drawing off-screen: ") + SDL_GetError());
       } else {
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        d->renderer_ = SDL_CreateRenderer(d->window_, -1, rflags);
+        if (ChooseDrawing(o.drawing) == WindowDrawing::Gpu) {
+          Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+          d->renderer_ = SDL_CreateRenderer(d->window_, -1, rflags);
+          if (!d->renderer_)
+            Log::Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+        }
         if (!d->renderer_) {
-          Log::Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+          // The window's own surface, never a texture of some other renderer.
+          SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
           d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
           d->software_ = true;
         }
@@ -119,6 +139,17 @@ SdlRenderDevice::~SdlRenderDevice() {
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+SDL_Surface* SdlRenderDevice::Target() const {
+  if (surface_ || !window_ || !software_) return surface_;
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  // The blenders write 32-bit pixels with red, green and blue where ARGB8888 has them; the byte
+  // above goes unshown in an XRGB window.
+  if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00FF0000u || s->format->Gmask != 0x0000FF00u ||
+      s->format->Bmask != 0x000000FFu || SDL_MUSTLOCK(s))
+    return nullptr;
+  return s;
+}
+
 int SdlRenderDevice::Width() const {
   if (surface_) return surface_->w;
   int w = 0, h = 0;
@@ -148,10 +179,17 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
   if (format == SDL_PIXELFORMAT_RGBA32) {
     SDL_UpdateTexture(t, nullptr, rgba, pitchBytes);
   } else {
-    std::vector<uint8_t> converted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitchBytes, format, converted.data(),
-                      width * 4);
-    SDL_UpdateTexture(t, nullptr, converted.data(), width * 4);
+    // Converted straight into the texture's own pixels: no copy of them on the way.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 ||
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitchBytes, format, pixels, pitch) != 0) {
+      Log::Error(std::string("cannot fill a texture: ") + SDL_GetError());
+      if (pixels) SDL_UnlockTexture(t);
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    SDL_UnlockTexture(t);
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -276,7 +314,8 @@ int BandRows(int width) {
 bool SdlRenderDevice::SoftCopy(const Texture& texture, const SDL_Rect* source, const SDL_FRect& dst,
                                double angle, const BlendOp& op) {
   // SDL copies a copy turned by whole turns as an upright one.
-  if (!surface_ || static_cast<int>(angle / 360) != angle / 360 || !BlendRowCovers(op)) return false;
+  SDL_Surface* surface = Target();
+  if (!surface || static_cast<int>(angle / 360) != angle / 360 || !BlendRowCovers(op)) return false;
   SDL_Texture* t = texture.Handle();
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
@@ -289,7 +328,7 @@ bool SdlRenderDevice::SoftCopy(const Texture& texture, const SDL_Rect* source, c
   const bool scaled = src.w != d.w || src.h != d.h;
   const int kMaxStretch = 65535;  // pixels: SDL refuses to stretch to or from more
   if (scaled && (src.w < 2 || src.h < 2 || d.w > kMaxStretch || d.h > kMaxStretch)) return false;
-  SDL_Rect seen{0, 0, surface_->w, surface_->h};
+  SDL_Rect seen{0, 0, surface->w, surface->h};
   const bool past = d.x < 0 || d.y < 0 || d.x + d.w > seen.w || d.y + d.h > seen.h;
   if (SDL_RenderIsClipEnabled(renderer_)) {
     SDL_Rect clip;
@@ -311,8 +350,8 @@ bool SdlRenderDevice::SoftCopy(const Texture& texture, const SDL_Rect* source, c
       static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(src.y) * pitch + src.x * 4;
   if (scaled) stretch_.Plan(first, pitch, src.w, src.h, d.w, d.h, window, LinkedStretchKernel());
   uint8_t* target =
-      static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(seen.y) * surface_->pitch + seen.x * 4;
-  const int targetPitch = surface_->pitch;
+      static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(seen.y) * surface->pitch + seen.x * 4;
+  const int targetPitch = surface->pitch;
   const LinearStretch& stretch = stretch_;
   ForRowBands(seen.h, BandRows(seen.w), [&](int firstRow, int endRow) {
     // Each thread stretches a row at a time into its own line, kept between calls.
@@ -365,7 +404,8 @@ bool SdlRenderDevice::NarrowToVisible(const Texture& texture, const SDL_Rect& sr
  * turned into whole pixels towards zero, cut to the clip, each pixel blended alone, so it can be
  * worked out in bands. Fills narrower or lower than a pixel are left to SDL. */
 bool SdlRenderDevice::SoftFill(const Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
-  if (!surface_ || !(r.width >= 1 && r.height >= 1)) return false;
+  SDL_Surface* surface = Target();
+  if (!surface || !(r.width >= 1 && r.height >= 1)) return false;
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   if (SDL_GetRenderDrawBlendMode(renderer_, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
   // Far past the surface, a float does not fit an int: SDL's own rounding is then not ours.
@@ -373,7 +413,7 @@ bool SdlRenderDevice::SoftFill(const Rect& r, Uint8 red, Uint8 green, Uint8 blue
   if (!(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && r.width < kFar && r.height < kFar)) return false;
   SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                static_cast<int>(r.height)};
-  SDL_Rect seen{0, 0, surface_->w, surface_->h};
+  SDL_Rect seen{0, 0, surface->w, surface->h};
   if (SDL_RenderIsClipEnabled(renderer_)) {
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer_, &clip);
@@ -382,8 +422,8 @@ bool SdlRenderDevice::SoftFill(const Rect& r, Uint8 red, Uint8 green, Uint8 blue
   if (!SDL_IntersectRect(&box, &seen, &seen)) return true;
   SDL_RenderFlush(renderer_);
   uint8_t* target =
-      static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(seen.y) * surface_->pitch + seen.x * 4;
-  const int targetPitch = surface_->pitch;
+      static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(seen.y) * surface->pitch + seen.x * 4;
+  const int targetPitch = surface->pitch;
   ForRowBands(seen.h, BandRows(seen.w), [&](int firstRow, int endRow) {
     for (int y = firstRow; y < endRow; ++y)
       BlendFillRow(reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * targetPitch), seen.w, red,
@@ -400,7 +440,7 @@ bool SdlRenderDevice::SoftFill(const Rect& r, Uint8 red, Uint8 green, Uint8 blue
  * to SDL. */
 bool SdlRenderDevice::DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v, int vertexCount,
                                      const int* indices, int indexCount) {
-  if (!surface_ || vertexCount != 4 || indexCount != 6 || !indices) return false;
+  if (!Target() || vertexCount != 4 || indexCount != 6 || !indices) return false;
   const int kQuad[6] = {0, 1, 2, 0, 2, 3};
   for (int i = 0; i < 6; ++i)
     if (indices[i] != kQuad[i]) return false;
@@ -1081,6 +1121,22 @@ void SdlRenderDevice::MakeCurrent() {
   g_recording = this;
   g_liveGeneration = generation_;
   g_device = this;
+}
+
+double SdlRenderDevice::ShortestFrame() const {
+  const double kFastest = 1.0 / 240;  // seconds: no screen shows more frames than this
+  if (!window_ || !vsync_) return kFastest;
+  // The software renderer claims vsync but presents at once (it waits at most whole milliseconds,
+  // and not at all where the screen reports no rate): the frames keep the screen's pace themselves.
+  SDL_RendererInfo info;
+  if (!software_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC))
+    return kFastest;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int kAssumedHz = 60;
+  int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  if (hz <= 0) hz = kAssumedHz;
+  return 1.0 / hz;
 }
 
 bool SdlRenderDevice::Fullscreen() const {

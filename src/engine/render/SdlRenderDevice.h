@@ -13,8 +13,17 @@
 
 namespace vw {
 
+// How a window is drawn: by the GPU through SDL's accelerated renderer, or by the device's own
+// software drawing into the window's surface. A 3D rasteriser in software (what GL falls back to
+// without a GPU) is slower at this game's flat copies than drawing them directly.
+enum class WindowDrawing { Auto, Gpu, Software };
+
+// What a window asked to draw `asked` gets on this machine.
+WindowDrawing ChooseDrawing(WindowDrawing asked);
+
 struct DeviceOptions {
   bool headless = true;
+  WindowDrawing drawing = WindowDrawing::Auto;  // Auto: software when the machine shows no GPU
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
@@ -77,6 +86,9 @@ class SdlRenderDevice final : public RenderDevice {
   bool Software() const { return software_; }
   SDL_Window* Window() const { return window_; }
   bool Fullscreen() const;
+  // Seconds a frame should last at least: the screen's refresh when vsync is asked for and
+  // presenting does not wait for it (software drawing), else short enough for any screen.
+  double ShortestFrame() const;
   void SetFullscreen(bool on);
   size_t OverlayCount() const { return overlays_.size(); }
 
@@ -158,10 +170,14 @@ class SdlRenderDevice final : public RenderDevice {
   // A textured rectangle of two triangles, drawn as the copy the software renderer makes of it.
   bool DrawQuadAsCopy(const Texture& texture, const SDL_Vertex* v, int vertexCount, const int* indices,
                       int indexCount);
+  // The surface software drawing goes to: the off-screen one, or a software window's own (which
+  // SDL makes again when the window changes size); null on a GPU device.
+  SDL_Surface* Target() const;
   SDL_Surface* surface_ = nullptr;  // the off-screen target
   LinearStretch stretch_;           // scratch for SoftCopy
   bool software_ = false;
   bool videoInit_ = false;
+  bool vsync_ = true;  // asked for
   uint64_t generation_ = 0;
   std::map<std::string, TexturePtr> textures_;
 

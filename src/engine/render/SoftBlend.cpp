@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vw {
 
 namespace {
@@ -15,8 +19,10 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 /* Per-pixel alpha at no modulation: SDL's vector blitter, which weighs with a shift by 8 rather
  * than a division by 255. Alpha is weighed by 255 against the destination's by 255 - alpha; fully
  * transparent pixels are left alone and fully opaque ones copied. */
+int BlendPixelAlphaVector(const uint32_t* src, uint32_t* dst, int n);
+
 void BlendPixelAlpha(const uint32_t* src, uint32_t* dst, int n) {
-  for (int i = 0; i < n; ++i) {
+  for (int i = BlendPixelAlphaVector(src, dst, n); i < n; ++i) {
     const uint32_t s = src[i], alpha = s >> 24;
     if (alpha == 0) continue;
     if (alpha == 255) {
@@ -73,7 +79,14 @@ void BlendModulated(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op
 }
 
 template <SDL_BlendMode kMode>
+int BlendModulatedVector(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op);
+
+template <SDL_BlendMode kMode>
 void BlendWithMods(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op) {
+  const int done = BlendModulatedVector<kMode>(src, dst, n, op);
+  src += done;
+  dst += done;
+  n -= done;
   const bool color = op.r != 255 || op.g != 255 || op.b != 255, alpha = op.a != 255;
   if (color && alpha)
     BlendModulated<kMode, true, true>(src, dst, n, op);
@@ -84,6 +97,112 @@ void BlendWithMods(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op)
   else
     BlendModulated<kMode, false, false>(src, dst, n, op);
 }
+
+#if defined(__SSE2__)
+/* The same arithmetic four pixels at a time: each channel widened to 16 bits, where every product
+ * of two bytes fits; a division by 255 of such a product is exact as a multiply by 0x8081 taking
+ * the high half, shifted by 7. Only whole groups of four go here; the scalar loops take the rest. */
+inline __m128i Div255x(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+// Each pixel's alpha (lane 3 of four 16-bit lanes) in all four of its lanes.
+inline __m128i SpreadAlpha(__m128i px16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+// In memory a pixel is B, G, R, A: the alpha lane is the fourth of each pixel's four.
+inline __m128i AlphaLanes() {
+  return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+}
+
+// Unmodulated alpha: the shifted weighing of BlendPixelAlpha, with its transparent pixels kept
+// and opaque ones copied.
+int BlendPixelAlphaVector(const uint32_t* src, uint32_t* dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), c255 = _mm_set1_epi16(255);
+  const __m128i alphaLanes = AlphaLanes();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i none = _mm_cmpeq_epi32(a, zero), whole = _mm_cmpeq_epi32(a, full);
+    const int noneBits = _mm_movemask_epi8(none), wholeBits = _mm_movemask_epi8(whole);
+    if (noneBits == 0xFFFF) continue;
+    if (wholeBits == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    auto mix = [&](__m128i s16, __m128i d16) {
+      const __m128i alpha = SpreadAlpha(s16);
+      const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, c255));
+      const __m128i inv = _mm_sub_epi16(c255, alpha);
+      return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, weight), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(d16, inv), 8));
+    };
+    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                   mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    out = _mm_or_si128(_mm_and_si128(whole, s), _mm_andnot_si128(whole, out));
+    out = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  return i;
+}
+
+/* Modulated or added: modulation by 255 and weighing by a full alpha leave a channel as it is, and
+ * a pixel weighed by no alpha blends or adds nothing, so every pixel takes the same steps. */
+template <SDL_BlendMode kMode>
+int BlendModulatedVector(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op) {
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+  const __m128i alphaLanes = AlphaLanes();
+  const __m128i mod = _mm_set_epi16(op.a, op.r, op.g, op.b, op.a, op.r, op.g, op.b);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    auto one = [&](__m128i s16, __m128i d16) {
+      s16 = Div255x(_mm_mullo_epi16(s16, mod));
+      if (kMode == SDL_BLENDMODE_NONE) return s16;
+      const __m128i alpha = SpreadAlpha(s16);
+      // Colour weighed by alpha; alpha itself kept to blend, dropped to add.
+      const __m128i weight = kMode == SDL_BLENDMODE_BLEND
+                                 ? _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, c255))
+                                 : _mm_andnot_si128(alphaLanes, alpha);
+      const __m128i colour = Div255x(_mm_mullo_epi16(s16, weight));
+      if (kMode == SDL_BLENDMODE_ADD) return colour;
+      return _mm_add_epi16(colour, Div255x(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, alpha))));
+    };
+    const __m128i packed = _mm_packus_epi16(one(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                            one(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    const __m128i out = kMode == SDL_BLENDMODE_ADD ? _mm_adds_epu8(d, packed) : packed;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  return i;
+}
+
+int BlendFillVector(uint32_t* dst, int n, uint32_t premultiplied, uint32_t inv) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i add = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(premultiplied)), zero);
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(inv));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = _mm_add_epi16(Div255x(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep)), add);
+    const __m128i hi = _mm_add_epi16(Div255x(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep)), add);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#else
+int BlendPixelAlphaVector(const uint32_t*, uint32_t*, int) {
+  return 0;
+}
+template <SDL_BlendMode kMode>
+int BlendModulatedVector(const uint32_t*, uint32_t*, int, const BlendOp&) {
+  return 0;
+}
+int BlendFillVector(uint32_t*, int, uint32_t, uint32_t) {
+  return 0;
+}
+#endif
 }  // namespace
 
 bool BlendRowCovers(const BlendOp& op) {
@@ -118,7 +237,7 @@ void BlendFillRow(uint32_t* dst, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t
   // The colour is weighed by its alpha once, then each pixel keeps 255 - alpha of its own.
   const uint32_t pr = Div255(uint32_t{r} * a), pg = Div255(uint32_t{g} * a), pb = Div255(uint32_t{b} * a);
   const uint32_t inv = 255u - a;
-  for (int i = 0; i < n; ++i) {
+  for (int i = BlendFillVector(dst, n, Pack(a, pr, pg, pb), inv); i < n; ++i) {
     const uint32_t d = dst[i];
     dst[i] = Pack(Div255(inv * (d >> 24)) + a, Div255(inv * ((d >> 16) & 0xFF)) + pr,
                   Div255(inv * ((d >> 8) & 0xFF)) + pg, Div255(inv * (d & 0xFF)) + pb);

@@ -118,7 +118,7 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
   double realDt = 1.0 / 60.0;  // the first frame has no previous one to measure from
   // A recorded or scripted run steps at the fixed frame time, so it plays exactly as headless.
   const bool fixedStep = !o.recordFile.empty() || static_cast<bool>(o.scriptedEvents);
-  const double minFrame = fixedStep ? o.dt : 1.0 / 240.0;
+  const double minFrame = fixedStep ? o.dt : device->ShortestFrame();
   FrameTimes times(o.frameTimes, o.frames);
   std::vector<PlatformEvent> events;  // kept across frames, so a steady frame allocates nothing
   while (!engine.QuitRequested()) {
@@ -152,10 +152,16 @@ int Window::RunLoop(Engine& engine, const RunOptions& o) {
     if (o.frames >= 0 && frame >= o.frames) break;
     Uint64 now = SDL_GetPerformanceCounter();
     realDt = static_cast<double>(now - last) / frequency;
-    // Without vsync, do not spin faster than the screen could show; a fixed-step run keeps real time.
+    // Where presenting does not wait for the screen, keep its pace; a fixed-step run keeps real time.
     if (realDt < minFrame) {
-      SDL_Delay(static_cast<Uint32>((minFrame - realDt) * 1000.0) + 1);
-      now = SDL_GetPerformanceCounter();
+      // Sleep to within a millisecond of the frame's end, then wait out the rest: a sleep may
+      // oversleep by a millisecond, which at 60 Hz would drop frames.
+      const Uint64 end = last + static_cast<Uint64>(minFrame * frequency);
+      const double kSleepMargin = 0.0015;  // seconds
+      const double sleep = minFrame - realDt - kSleepMargin;
+      if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep * 1000.0));
+      while ((now = SDL_GetPerformanceCounter()) < end) {
+      }
       realDt = static_cast<double>(now - last) / frequency;
     }
     last = now;
