@@ -173,19 +173,56 @@ TEST(SoftDrawing, LeavesTheBytesOfSdlsSoftwareRenderer) {
 }
 
 // The suite's video driver keeps a window's pixels in memory, as a display's window surface.
-TEST(SoftDrawing, InASoftwareWindowToo) {
+std::unique_ptr<vw::SdlRenderDevice> SoftwareWindow(vw::test::DeviceSize size) {
   vw::DeviceOptions o;
   o.headless = false;
   o.drawing = vw::WindowDrawing::Software;
-  o.width = kSize.width;
-  o.height = kSize.height;
+  o.width = size.width;
+  o.height = size.height;
   o.vsync = false;
   auto device = vw::SdlRenderDevice::Create(o);
+  if (device && !device->Headless()) {
+    EXPECT_TRUE(device->Software());
+    device->SetKeepFrames(true);
+  }
+  return device;
+}
+
+TEST(SoftDrawing, InASoftwareWindowToo) {
+  auto device = SoftwareWindow(kSize);
   ASSERT_TRUE(device);
   if (device->Headless()) GTEST_SKIP() << "no window opens here";
-  ASSERT_TRUE(device->Software());
-  device->SetKeepFrames(true);
   ExpectSdlsBytes(std::move(device));
+}
+
+// SDL makes the window's surface again when the window changes size: drawing must follow it.
+TEST(SoftDrawing, ASoftwareWindowDrawsAtItsNewSize) {
+  auto window = SoftwareWindow({320, 180});
+  ASSERT_TRUE(window);
+  if (window->Headless()) GTEST_SKIP() << "no window opens here";
+  Lcg rng{99};
+  std::vector<uint8_t> image = Noise(64, 48, rng, false);
+  auto frame = [&](vw::SdlRenderDevice& device) {
+    vw::TexturePtr tex = device.CreateTexture(image.data(), 64, 48, 64 * 4);
+    device.BeginFrame(Color{0.2f, 0.1f, 0.3f, 1});
+    vw::DrawParams p;
+    p.destination = {-10, 20, 450, 200};
+    device.Draw(*tex, p);
+    device.FillRect({30, 10, 380, 230}, Color{0.9f, 0.5f, 0.1f, 0.4f});
+    return Picture(device);
+  };
+  frame(*window);
+  SDL_SetWindowSize(window->Window(), 400, 240);
+  SDL_PumpEvents();
+  ASSERT_EQ(window->Width(), 400);
+  ASSERT_EQ(window->Height(), 240);
+  std::vector<uint8_t> resized = frame(*window);
+  auto offScreen = vw::test::HeadlessDevice(400, 240);
+  ASSERT_TRUE(offScreen);
+  std::vector<uint8_t> expected = frame(*offScreen);
+  // A window shows no alpha: its picture reads opaque, as every screenshot is written.
+  for (size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
+  EXPECT_EQ(resized, expected);
 }
 
 }  // namespace
