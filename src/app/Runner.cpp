@@ -561,7 +561,8 @@ int RunMain(int argc, char** argv) {
   // first scene is read and its images decoded, and the font configuration loaded. Headless runs
   // stay on the main thread, decoding only when a frame is drawn, as before.
   if (!o.headless) {
-    GiveLargeBlocksOwnPages();
+    // Pixels a GPU takes are freed soon after decoding: their pages go back at once.
+    if (ChooseDrawing(RenderModule::AskedDrawing()) == WindowDrawing::Gpu) GiveLargeBlocksOwnPages();
     ImageDecodePool::Get().SetEnabled(true);
     ReadSceneAhead(o.scene);
     ImageDecodePool::Get().Post([] { MatchFont(kLatinFontFamily, false, false); });

@@ -89,4 +89,20 @@ TEST(SoftBlend, RowsMatchSdlBlitsForEveryModulationAndMode) {
   EXPECT_EQ(failed, 0);
 }
 
+TEST(SoftBlend, RgbaRowsConvertAsSdlConvertsThem) {
+  Lcg rng{5};
+  // Odd widths leave a tail after the groups of four; rows lie at a padded pitch.
+  for (int w : {1, 3, 4, 5, 37}) {
+    const int h = 3, pitch = w * 4 + 8;
+    std::vector<uint8_t> rgba(static_cast<size_t>(pitch) * h);
+    for (uint8_t& b : rgba) b = rng.Byte();
+    std::vector<uint32_t> sdl(static_cast<size_t>(w) * h), ours(sdl.size());
+    ASSERT_EQ(SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), pitch, SDL_PIXELFORMAT_ARGB8888,
+                                sdl.data(), w * 4),
+              0);
+    for (int y = 0; y < h; ++y) vw::RgbaToArgbRow(rgba.data() + y * pitch, ours.data() + y * w, w);
+    EXPECT_EQ(ours, sdl) << "width " << w;
+  }
+}
+
 }  // namespace

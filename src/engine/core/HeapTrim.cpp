@@ -9,10 +9,16 @@ namespace vw {
 namespace {
 constexpr HeapTrimTuning kTrim;
 size_t g_freedSinceTrim = 0;  // main thread only, like the textures
+bool g_keep = false;
 }  // namespace
+
+void KeepFreedMemory(bool on) {
+  g_keep = on;
+}
 
 void TrimHeap() {
   g_freedSinceTrim = 0;
+  if (g_keep) return;
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif

@@ -18,8 +18,10 @@ struct HeapTrimTuning {
   size_t ownPagesFrom = size_t(1) << 20;
 };
 
-// Trims now (glibc's malloc_trim; nothing elsewhere).
+// Trims now (glibc's malloc_trim; nothing elsewhere), unless freed memory is kept.
 void TrimHeap();
+// Kept (on): the trims do nothing, for runs whose freed blocks are soon asked for again.
+void KeepFreedMemory(bool on);
 // Counts `bytes` freed; trims once they add up to the tuning's amount.
 void NoteFreedBytes(size_t bytes);
 // Large blocks get pages of their own from now on (for runs that decode images on worker threads).

@@ -144,7 +144,7 @@ void ImageDecodeJob::Decode() {
   const bool ok = DecodePlainPngFile(file_, w, h, rgba);
   // Read here, the facts cost the main thread nothing when it uploads the pixels.
   TexelFacts facts;
-  if (ok) facts = ReadTexelFacts(rgba.data(), w, h, w * 4, true);
+  if (ok) facts = ReadTexelFacts(rgba.data(), w, h, w * 4, ImageDecodePool::Get().ReadsTrimFacts());
   {
     std::lock_guard lock(mutex_);
     ok_ = ok;

@@ -87,6 +87,10 @@ class ImageDecodePool {
   // Off (the start, and always for headless runs): nothing is queued and no thread is made.
   void SetEnabled(bool on);
   bool Enabled() const;
+  // Whether decodes also read the facts only a trimming device draws by (the solid box and the
+  // parts): passes over the pixels a software device does not need. On at the start.
+  void SetReadTrimFacts(bool on) { readTrimFacts_ = on; }
+  bool ReadsTrimFacts() const { return readTrimFacts_; }
   // A job for `file` of `width` x `height` pixels, queued for the workers: the one already made for
   // the file (by Prefetch, say) while that lives. Null when the pool is off or the budget is spent.
   std::shared_ptr<ImageDecodeJob> Start(const std::string& file, int width, int height);
@@ -114,6 +118,7 @@ class ImageDecodePool {
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
   bool enabled_ = false;
+  std::atomic<bool> readTrimFacts_{true};
   bool stopping_ = false;
   int busy_ = 0;
   std::shared_ptr<std::atomic<size_t>> pendingBytes_ = std::make_shared<std::atomic<size_t>>(0);

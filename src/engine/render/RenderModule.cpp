@@ -1,5 +1,7 @@
 #include "engine/render/RenderModule.h"
 
+#include "engine/core/HeapTrim.h"
+
 #include <algorithm>
 
 #include "engine/core/App.h"
@@ -28,6 +30,14 @@ RenderModule* RenderModule::Get() {
   return Engine::Exists() ? Engine::Get().GetModule<RenderModule>() : nullptr;
 }
 
+WindowDrawing RenderModule::AskedDrawing() {
+  std::string drawing = AppHooks::Current().drawing;
+  if (drawing.empty()) drawing = Settings::GetString("drawing", "auto");
+  if (drawing == "gpu") return WindowDrawing::Gpu;
+  if (drawing == "software") return WindowDrawing::Software;
+  return WindowDrawing::Auto;
+}
+
 void RenderModule::OnEngineStart() {
   (void)g_screenshotHook;
   const EngineConfig& config = Engine::Get().Config();
@@ -38,15 +48,15 @@ void RenderModule::OnEngineStart() {
   if (!config.headless) {
     o.fullscreen = AppHooks::Current().fullscreen || Settings::GetInt("fullscreen", 0) != 0;
     o.vsync = Settings::GetInt("vsync", 1) != 0;
-    std::string drawing = AppHooks::Current().drawing;
-    if (drawing.empty()) drawing = Settings::GetString("drawing", "auto");
-    if (drawing == "gpu") o.drawing = WindowDrawing::Gpu;
-    if (drawing == "software") o.drawing = WindowDrawing::Software;
+    o.drawing = AskedDrawing();
     debugOverlay_ = Settings::GetInt("debugOverlay", 0) != 0;
   }
   SortingLayers::Reload();
   device_ = SdlRenderDevice::Create(o);
   if (!device_) return;
+  // A software window's textures live in the heap: blocks freed by one scene's are reused by the
+  // next's, where handing them back would have the next fault fresh pages in.
+  KeepFreedMemory(!device_->Headless() && device_->Software());
   debugOverlayId_ = device_->AddOverlay(kDebugOverlayPriority, [this] {
     if (debugOverlay_) DebugDraw::DrawAll(*device_, MainView());
     DrawNotice();

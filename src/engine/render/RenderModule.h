@@ -19,6 +19,8 @@ class RenderModule : public EngineModule {
   static constexpr int kDebugOverlayPriority = 1000000;
 
   static RenderModule* Get();  // null without a running engine
+  // How a window is to be drawn: the command line's choice, else the "drawing" setting.
+  static WindowDrawing AskedDrawing();
 
   void OnEngineStart() override;
   void OnFrameBegin(const std::vector<PlatformEvent>& events) override;

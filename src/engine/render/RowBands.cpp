@@ -59,7 +59,8 @@ class BandPool {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int threads = kTuning.threads;
     // A benchmark may hold drawing to fewer threads, to set it beside a GL driver held the same way.
-    if (const char* asked = std::getenv("VW_DRAW_THREADS")) threads = std::clamp(std::atoi(asked), 1, kTuning.threads);
+    if (const char* asked = std::getenv("VW_DRAW_THREADS"))
+      threads = std::clamp(std::atoi(asked), 1, kTuning.threads);
     const int helpers = std::min(threads, cores) - 1;
     for (int i = 0; i < helpers; ++i) {
       try {

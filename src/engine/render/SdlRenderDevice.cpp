@@ -12,6 +12,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupReport.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RowBands.h"
 #include "engine/render/SoftBlend.h"
@@ -100,6 +101,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
           SDL_RenderPresent(d->renderer_);
           ReportStartupMoment("window-shown");
           d->SetTrimming(true);
+          ImageDecodePool::Get().SetReadTrimFacts(d->Trimming());
         }
       }
     }
@@ -144,8 +146,8 @@ SDL_Surface* SdlRenderDevice::Target() const {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   // The blenders write 32-bit pixels with red, green and blue where ARGB8888 has them; the byte
   // above goes unshown in an XRGB window.
-  if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00FF0000u || s->format->Gmask != 0x0000FF00u ||
-      s->format->Bmask != 0x000000FFu || SDL_MUSTLOCK(s))
+  if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00FF0000u ||
+      s->format->Gmask != 0x0000FF00u || s->format->Bmask != 0x000000FFu || SDL_MUSTLOCK(s))
     return nullptr;
   return s;
 }
@@ -182,13 +184,16 @@ TexturePtr SdlRenderDevice::CreateTexture(const uint8_t* rgba, int width, int he
     // Converted straight into the texture's own pixels: no copy of them on the way.
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 ||
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitchBytes, format, pixels, pitch) != 0) {
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
       Log::Error(std::string("cannot fill a texture: ") + SDL_GetError());
-      if (pixels) SDL_UnlockTexture(t);
       SDL_DestroyTexture(t);
       return nullptr;
     }
+    for (int y = 0; y < height; ++y)
+      RgbaToArgbRow(
+          rgba + static_cast<ptrdiff_t>(y) * pitchBytes,
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch),
+          width);
     SDL_UnlockTexture(t);
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -1,5 +1,6 @@
 #include "engine/render/SoftBlend.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -133,7 +134,8 @@ int BlendPixelAlphaVector(const uint32_t* src, uint32_t* dst, int n) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     auto mix = [&](__m128i s16, __m128i d16) {
       const __m128i alpha = SpreadAlpha(s16);
-      const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, c255));
+      const __m128i weight =
+          _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, c255));
       const __m128i inv = _mm_sub_epi16(c255, alpha);
       return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, weight), 8),
                            _mm_srli_epi16(_mm_mullo_epi16(d16, inv), 8));
@@ -163,9 +165,9 @@ int BlendModulatedVector(const uint32_t* src, uint32_t* dst, int n, const BlendO
       if (kMode == SDL_BLENDMODE_NONE) return s16;
       const __m128i alpha = SpreadAlpha(s16);
       // Colour weighed by alpha; alpha itself kept to blend, dropped to add.
-      const __m128i weight = kMode == SDL_BLENDMODE_BLEND
-                                 ? _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, c255))
-                                 : _mm_andnot_si128(alphaLanes, alpha);
+      const __m128i weight = kMode == SDL_BLENDMODE_BLEND ? _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha),
+                                                                         _mm_and_si128(alphaLanes, c255))
+                                                          : _mm_andnot_si128(alphaLanes, alpha);
       const __m128i colour = Div255x(_mm_mullo_epi16(s16, weight));
       if (kMode == SDL_BLENDMODE_ADD) return colour;
       return _mm_add_epi16(colour, Div255x(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, alpha))));
@@ -230,6 +232,26 @@ void BlendRow(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op) {
       break;
     default:
       break;
+  }
+}
+
+void RgbaToArgbRow(const uint8_t* rgba, uint32_t* argb, int n) {
+  // Read as a little-endian word, RGBA32 is ABGR: green and alpha stay, red and blue change places.
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), swap = _mm_set1_epi32(0x00FF00FF);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + static_cast<ptrdiff_t>(i) * 4));
+    const __m128i rb = _mm_and_si128(p, swap);
+    const __m128i out =
+        _mm_or_si128(_mm_and_si128(p, keep),
+                     _mm_and_si128(_mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16)), swap));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(argb + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint8_t* p = rgba + static_cast<ptrdiff_t>(i) * 4;
+    argb[i] = Pack(p[3], p[0], p[1], p[2]);
   }
 }
 

@@ -22,6 +22,9 @@ bool BlendRowCovers(const BlendOp& op);
 // Blends n source pixels onto n destination pixels as SDL_BlitSurface does with `op`.
 void BlendRow(const uint32_t* src, uint32_t* dst, int n, const BlendOp& op);
 
+// Converts n pixels from RGBA32 (bytes R, G, B, A) to ARGB8888, as SDL_ConvertPixels does.
+void RgbaToArgbRow(const uint8_t* rgba, uint32_t* argb, int n);
+
 // Fills n pixels as SDL_BlendFillRect does in blend mode with the colour (r, g, b, a).
 void BlendFillRow(uint32_t* dst, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
