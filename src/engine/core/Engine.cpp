@@ -327,9 +327,9 @@ void Engine::DestroyNow(GameObject* go) {
     o->inScene_ = false;
     for (auto& c : o->components_) {
       c->registered_ = false;
-      c->Life()->object = nullptr;
+      c->Life()->End();
     }
-    o->Life()->object = nullptr;
+    o->Life()->End();
   }
   listsDirty_ = true;
 }
@@ -342,7 +342,7 @@ void Engine::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->registered_ = false;
-  c->Life()->object = nullptr;
+  c->Life()->End();
   listsDirty_ = true;
 }
 
@@ -456,6 +456,7 @@ void SuspendTask(RoutineTask* task, std::coroutine_handle<> leaf, WaitKind kind,
       task->until = 0;
       break;
   }
+  if (Engine::Exists()) Engine::Get().NoteWait(*task);
 }
 
 Coroutine Engine::Start(Component* owner, Routine routine) {
@@ -537,7 +538,35 @@ size_t Engine::RoutineCount() const {
   return n;
 }
 
+void Engine::NoteWait(const RoutineTask& t) {
+  switch (t.kind) {
+    case WaitKind::Seconds:
+      waits_.seconds = std::min(waits_.seconds, t.until);
+      break;
+    case WaitKind::RealSeconds:
+      waits_.realSeconds = std::min(waits_.realSeconds, t.until);
+      break;
+    case WaitKind::NextFrame:
+    case WaitKind::EndOfFrame:
+    case WaitKind::Until:
+      waits_.other = true;
+      break;
+    case WaitKind::None:
+      break;
+  }
+}
+
+// A scan that would resume nothing and finish nothing is skipped: waits_ bounds every pending
+// wait from below (each scan starts it afresh and folds in every wait it leaves pending, and
+// every wait set meanwhile is folded in as it is set), so while no owner has gone since the last
+// scan, no wait is for a frame, a frame's end or a condition, and the earliest timed wait lies
+// ahead (the very test a task's own wait gets), no task is ready.
 void Engine::ResumeRoutines(bool endOfFrame) {
+  const bool timedAhead =
+      Time::time + 1e-7 < waits_.seconds && Time::unscaledTime + 1e-7 < waits_.realSeconds;
+  if (!waits_.other && waits_.livesEnded == ObjectLife::ended && (endOfFrame || timedAhead)) return;
+  waits_ = RoutineWaits{};
+  waits_.livesEnded = ObjectLife::ended;
   const int64_t frame = Time::frameCount;
   size_t n = tasks_.size();
   bool any = false;
@@ -569,7 +598,10 @@ void Engine::ResumeRoutines(bool endOfFrame) {
       case WaitKind::None:
         break;
     }
-    if (!ready) continue;
+    if (!ready) {
+      NoteWait(*t);
+      continue;
+    }
     ResumeTask(t);
     if (t->done) any = true;
   }

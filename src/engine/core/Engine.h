@@ -3,6 +3,7 @@
 // the modules (physics, rendering, animation, audio, input, ...) that plug into its steps.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -118,6 +119,8 @@ class Engine {
   void StopAll(Component* owner);
   RoutineTask* CurrentTask() const { return currentTask_; }
   size_t RoutineCount() const;
+  // A task's wait was just set (the scheduler folds it into its bounds).
+  void NoteWait(const RoutineTask& task);
 
   // Messages to every live component (focus changes).
   void BroadcastApplicationPause(bool paused);
@@ -185,6 +188,16 @@ class Engine {
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> startQueue_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  // Lower bounds of the pending waits, so that a frame in which none can be due skips the scan:
+  // the earliest end of a wait in game and in real seconds, whether any waits for a frame, a
+  // frame's end or a condition, and ObjectLife::ended when the last scan began.
+  struct RoutineWaits {
+    double seconds = std::numeric_limits<double>::infinity();
+    double realSeconds = std::numeric_limits<double>::infinity();
+    bool other = false;
+    uint64_t livesEnded = std::numeric_limits<uint64_t>::max();
+  };
+  RoutineWaits waits_;
   std::vector<Object*> destroyQueue_;
   std::function<bool()> pendingLoad_;
   RoutineTask* currentTask_ = nullptr;

@@ -13,6 +13,12 @@ class Object;
 
 struct ObjectLife {
   Object* object = nullptr;
+  // Lives ended anywhere so far: unchanged, no handle has turned null meanwhile.
+  static inline uint64_t ended = 0;
+  void End() {
+    object = nullptr;
+    ++ended;
+  }
 };
 
 class Object {

@@ -18,7 +18,7 @@ Object::Object() : life_(std::make_shared<ObjectLife>()), instanceId_(g_nextInst
   life_->object = this;
 }
 Object::~Object() {
-  life_->object = nullptr;
+  life_->End();
 }
 
 // ---- Component
@@ -160,11 +160,11 @@ void Transform::SetLocalPosition(Vec3 p) {
 }
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q.Normalized();
-  version_ = ++g_transformClock;
+  version_ = linearVersion_ = ++g_transformClock;
 }
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
-  version_ = ++g_transformClock;
+  version_ = linearVersion_ = ++g_transformClock;
 }
 
 Vec3 Transform::Position() const {
@@ -179,7 +179,7 @@ void Transform::SetPosition(Vec3 p) {
 
 Quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  uint64_t v = Version();
+  uint64_t v = LinearVersion();
   if (v != rotationVersion_ || rotationEpoch_ != hierarchyEpoch_) {
     rotation_ = WorldRotation();
     rotationVersion_ = v;
@@ -260,6 +260,12 @@ uint64_t Transform::Version() const {
   return v;
 }
 
+uint64_t Transform::LinearVersion() const {
+  uint64_t v = linearVersion_;
+  for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->linearVersion_);
+  return v;
+}
+
 uint64_t Transform::Clock() {
   return g_transformClock;
 }
@@ -313,7 +319,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
       localPosition_ = wp;
     }
   }
-  version_ = ++g_transformClock;
+  version_ = linearVersion_ = ++g_transformClock;
 }
 
 int Transform::GetSiblingIndex() const {

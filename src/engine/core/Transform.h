@@ -58,6 +58,12 @@ class Transform final : public Component {
   // Grows on every change of this transform or one of its ancestors; bodies use it to notice code
   // that moved them.
   uint64_t Version() const;
+  // Grows on every change of the rotation or scale of this transform or one of its ancestors, but
+  // not on moves: while it and HierarchyEpoch() hold, the 3x3 part of the world matrix and the
+  // world rotation keep their bits (they never read a position).
+  uint64_t LinearVersion() const;
+  // Grows whenever any parent link anywhere changes.
+  static uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
   // The latest version handed to any transform: unchanged means no transform anywhere moved.
   static uint64_t Clock();
   // A full local-to-world matrix, row-major 3x4.
@@ -89,9 +95,11 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 1;
+  uint64_t linearVersion_ = 1;  // the version_ of the last change of rotation or scale
   bool hasRenderShift_ = false;
   float renderShift_[12] = {};  // a world-space 3x4 matrix, like LocalToWorld
-  // Caches of World() and Rotation(), each valid for one Version() in one hierarchy epoch.
+  // Caches of World(), valid for one Version(), and of Rotation(), valid for one LinearVersion(),
+  // each in one hierarchy epoch.
   mutable float world_[12] = {};
   mutable uint64_t worldVersion_ = 0;
   mutable uint64_t worldEpoch_ = 0;

@@ -103,6 +103,15 @@ class Collider2D : public Behaviour {
                            std::string& error) const = 0;
   void ShapeChanged();  // a shape field changed: rebuild now if live
 
+ public:
+  // What builtAffine_ was last found from: the transform's LinearVersion() and hierarchy epoch,
+  // and the body's angle (radians).
+  struct BuildKey {
+    uint64_t linear = 0;
+    uint64_t epoch = 0;
+    float angle = 0;
+  };
+
  private:
   friend class PhysicsModule;
   friend class Rigidbody2D;
@@ -119,6 +128,7 @@ class Collider2D : public Behaviour {
   std::vector<b2Fixture*> fixtures_;
   physics_detail::ShapeList shapes_;
   physics_detail::Affine builtAffine_;  // where the shapes_ were built on the body
+  BuildKey builtKey_;
   uint64_t cachedVersion_ = 0;
   std::string lastError_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Geometry.h"
@@ -390,6 +391,28 @@ namespace {
 bool SameAffine(const physics_detail::Affine& x, const physics_detail::Affine& y) {
   return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
 }
+
+void NoteAffineInputs(Collider2D::BuildKey& key, const Transform* t, float angle) {
+  key.linear = t->LinearVersion();
+  key.epoch = Transform::HierarchyEpoch();
+  key.angle = angle;
+}
+
+// Whether RelativeAffine would give the collider's builtAffine_ again, known without working it
+// out. It must answer yes only where SameAffine would. It holds for a collider on its body's own
+// object, a root or a root's child, whose rotation, scale, hierarchy and body angle are those the
+// affine was found from: the turn part reads only those, and the offset part is the world matrix's
+// translation less the body's position, which for such a transform are the same products summed
+// in the same order (Position's one Apply against Compose's one Multiply), so zero, as it was.
+bool AffineUnchanged(const Transform* t, const Transform* bodyT, float angle, const Collider2D::BuildKey& key,
+                     const physics_detail::Affine& built) {
+  if (t != bodyT || (t->Parent() && t->Parent()->Parent())) return false;
+  if (built.tx != 0 || built.ty != 0 ||
+      !(built.a == built.a && built.b == built.b && built.c == built.c && built.d == built.d))
+    return false;
+  if (std::memcmp(&angle, &key.angle, sizeof angle) != 0) return false;
+  return key.epoch == Transform::HierarchyEpoch() && key.linear == t->LinearVersion();
+}
 }  // namespace
 
 void PhysicsModule::RebuildCollider(Collider2D* c) {
@@ -400,12 +423,20 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
   else
     pose = c->rb_ ? PoseOf(c->rb_->transform) : PoseOf(c->transform);
   bool ok = Finite(pose.p, pose.angle);
-  const physics_detail::Affine affine = ok ? RelativeAffine(c->transform, pose) : physics_detail::Affine{};
   // The shapes follow from the collider's own values (whose setters clear shapes_) and where it
   // sits on its body: when that has not moved, they are the ones built last time.
-  if (ok && !c->shapes_.empty() && !c->fixtures_.empty() && c->lastError_.empty() &&
-      SameAffine(affine, c->builtAffine_))
+  const bool built = ok && !c->shapes_.empty() && !c->fixtures_.empty() && c->lastError_.empty();
+  const Transform* bodyT = c->rb_ ? c->rb_->transform : c->transform;
+  if (built && AffineUnchanged(c->transform, bodyT, pose.angle, c->builtKey_, c->builtAffine_)) {
+    VW_ASSERT(SameAffine(RelativeAffine(c->transform, pose), c->builtAffine_),
+              "a collider that only moved with its body found its place on the body changed");
     return;
+  }
+  const physics_detail::Affine affine = ok ? RelativeAffine(c->transform, pose) : physics_detail::Affine{};
+  if (built && SameAffine(affine, c->builtAffine_)) {
+    NoteAffineInputs(c->builtKey_, c->transform, pose.angle);
+    return;
+  }
   physics_detail::ShapeList& shapes = scratchShapes_;
   shapes.clear();
   std::string error;
@@ -427,6 +458,7 @@ void PhysicsModule::RebuildCollider(Collider2D* c) {
   } else {
     c->lastError_.clear();
     c->builtAffine_ = affine;
+    NoteAffineInputs(c->builtKey_, c->transform, pose.angle);
     if (shapes == c->shapes_ && !c->fixtures_.empty()) return;
   }
   for (b2Fixture* f : c->fixtures_) c->body_->DestroyFixture(f);
