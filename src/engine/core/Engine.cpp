@@ -564,7 +564,10 @@ void Engine::NoteWait(const RoutineTask& t) {
 void Engine::ResumeRoutines(bool endOfFrame) {
   const bool timedAhead =
       Time::time + 1e-7 < waits_.seconds && Time::unscaledTime + 1e-7 < waits_.realSeconds;
-  if (!waits_.other && waits_.livesEnded == ObjectLife::ended && (endOfFrame || timedAhead)) return;
+  // Owners are all live while no life has ended since the last scan began: that scan finished
+  // every task whose owner had gone, save one it found running.
+  const bool ownersLive = waits_.livesEnded == ObjectLife::ended && !waits_.skippedRunning;
+  if (!waits_.other && ownersLive && (endOfFrame || timedAhead)) return;
   waits_ = RoutineWaits{};
   waits_.livesEnded = ObjectLife::ended;
   const int64_t frame = Time::frameCount;
@@ -572,8 +575,12 @@ void Engine::ResumeRoutines(bool endOfFrame) {
   bool any = false;
   for (size_t i = 0; i < n; ++i) {
     RoutineTask* t = tasks_[i].get();
-    if (t->done || t->running) continue;
-    if (!t->ownerLife->object) {
+    if (t->done) continue;
+    if (t->running) {
+      waits_.skippedRunning = true;
+      continue;
+    }
+    if (!ownersLive && !t->ownerLife->object) {
       FinishTask(t);
       any = true;
       continue;

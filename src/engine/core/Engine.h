@@ -190,12 +190,14 @@ class Engine {
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   // Lower bounds of the pending waits, so that a frame in which none can be due skips the scan:
   // the earliest end of a wait in game and in real seconds, whether any waits for a frame, a
-  // frame's end or a condition, and ObjectLife::ended when the last scan began.
+  // frame's end or a condition, ObjectLife::ended when the last scan began, and whether that scan
+  // passed over a running task.
   struct RoutineWaits {
     double seconds = std::numeric_limits<double>::infinity();
     double realSeconds = std::numeric_limits<double>::infinity();
     bool other = false;
     uint64_t livesEnded = std::numeric_limits<uint64_t>::max();
+    bool skippedRunning = false;
   };
   RoutineWaits waits_;
   std::vector<Object*> destroyQueue_;

@@ -592,48 +592,38 @@ void PhysicsModule::Step() {
     Rigidbody2D* rb = offTree_[i];
     if (rb->hasMove_ || !RestsUnseen(rb->body_)) ReturnToTree(rb);
   }
+  // One pass before the step and one after: what a pass does for one body touches no other body's
+  // pose, so the passes give what a pass per task gave.
   for (Rigidbody2D* rb : bodies_) {
     if (rb->restAfterSync_) {
       rb->restAfterSync_ = false;
-      if (rb->body_ && !rb->hasMove_ && RestsUnseen(rb->body_)) {
+      // A body still off the tree passed the same test just above.
+      if (rb->offTree_ || (rb->body_ && !rb->hasMove_ && RestsUnseen(rb->body_))) {
         rb->body_->SetAwake(false);
         LeaveTree(rb);
       }
     }
-    if (!rb->hasMove_ || !rb->body_) continue;
-    b2Body* b = rb->body_;
-    rb->savedVelocity_ = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
-    b2Vec2 target{rb->moveTarget_.x, rb->moveTarget_.y};
-    b->SetLinearVelocity((1.0f / kStep) * (target - b->GetPosition()));
-    b->SetAwake(true);
-  }
-  for (Rigidbody2D* rb : bodies_) {
-    if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
-    rb->stepFrom_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
-    rb->stepFromAngle_ = rb->body_->GetAngle();
+    if (rb->hasMove_ && rb->body_) {
+      b2Body* b = rb->body_;
+      rb->savedVelocity_ = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+      b2Vec2 target{rb->moveTarget_.x, rb->moveTarget_.y};
+      b->SetLinearVelocity((1.0f / kStep) * (target - b->GetPosition()));
+      b->SetAwake(true);
+    }
+    if (rb->interpolation == RigidbodyInterpolation2D::Interpolate) {
+      rb->stepFrom_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
+      rb->stepFromAngle_ = rb->body_->GetAngle();
+    }
   }
   stepping_ = true;
   world_->Step(kStep, kVelocityIterations, kPositionIterations);
   stepping_ = false;
-  for (Rigidbody2D* rb : bodies_) {
-    if (!rb->hasMove_ || !rb->body_) continue;
-    rb->hasMove_ = false;
-    b2Body* b = rb->body_;
-    if (b->GetType() == b2_kinematicBody)
-      b->SetTransform({rb->moveTarget_.x, rb->moveTarget_.y}, b->GetAngle());
-    b->SetLinearVelocity({rb->savedVelocity_.x, rb->savedVelocity_.y});
-  }
   // The bodies' own write-back keeps the sync quiet when it moved no transform with children
   // (their colliders and bodies would follow at the next sync) and nothing else moved meanwhile.
+  // Ending the moves changes no transform.
   bool quiet = quietClock_ != 0 && Transform::Clock() == quietClock_;
   if (!WriteBack()) quiet = false;
   quietClock_ = quiet ? Transform::Clock() : 0;
-  for (Rigidbody2D* rb : bodies_) {
-    if (rb->interpolation != RigidbodyInterpolation2D::Interpolate) continue;
-    rb->stepTo_ = {rb->body_->GetPosition().x, rb->body_->GetPosition().y};
-    rb->stepToAngle_ = rb->body_->GetAngle();
-    rb->hasStepPoses_ = true;
-  }
   FindTriggerPairs(scratchCurrent_);
   DeliverTriggers(scratchCurrent_);
   DeliverContacts();
@@ -644,6 +634,20 @@ bool PhysicsModule::WriteBack() {
   bool nested = false;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
+    // A move by MovePosition ends: a kinematic body stands on its target, and every body gets its
+    // own velocity back.
+    if (rb->hasMove_ && b) {
+      rb->hasMove_ = false;
+      if (b->GetType() == b2_kinematicBody)
+        b->SetTransform({rb->moveTarget_.x, rb->moveTarget_.y}, b->GetAngle());
+      b->SetLinearVelocity({rb->savedVelocity_.x, rb->savedVelocity_.y});
+    }
+    // The step's end pose of a body drawn between steps (writing transforms moves no body).
+    if (rb->interpolation == RigidbodyInterpolation2D::Interpolate) {
+      rb->stepTo_ = {b->GetPosition().x, b->GetPosition().y};
+      rb->stepToAngle_ = b->GetAngle();
+      rb->hasStepPoses_ = true;
+    }
     if (!b || b->GetType() == b2_staticBody || !InWorld(b)) continue;
     const b2Vec2& p = b->GetPosition();
     if (p.x == rb->lastX_ && p.y == rb->lastY_ && b->GetAngle() == rb->lastAngle_) continue;

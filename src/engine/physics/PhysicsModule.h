@@ -114,7 +114,8 @@ class PhysicsModule : public EngineModule {
   void AddOffTreeCandidates();
   void SyncBody(Rigidbody2D* rb);
   void SyncCollider(Collider2D* c);
-  // Poses to transforms; false when a moved transform has children (they need a sync).
+  // After the step: ends MovePosition moves, notes the poses of bodies drawn between steps, and
+  // writes poses to transforms; false when a moved transform has children (they need a sync).
   bool WriteBack();
   void FindTriggerPairs(std::vector<TriggerPair>& out);
   void AddTriggerCandidate(b2Fixture* fa, int32 ia, b2Fixture* fb, int32 ib);
