@@ -139,4 +139,56 @@ TEST_F(Routines, TenThousandStepsStayInStepWithTime) {
   EXPECT_EQ(events_.back(), "two@120");
 }
 
+Routine ThenAnother(std::vector<std::string>& out, Scripted& host) {
+  co_await Wait(0.5f);
+  out.push_back("chain@" + std::to_string(Time::frameCount));
+  host.StartCoroutine(WaitThenMark(out, 0.1f, "inner"));
+}
+
+// The scheduler skips frames in which no wait can be due; waits set at any moment, in a frame's
+// update, inside another routine's resumption, in real time while game time stands, still end on
+// their frames beside a long one, and an object that goes while every wait lies far ahead takes
+// its routines along.
+TEST_F(Routines, WaitsSetAtAnyMomentEndOnTheirFramesBesideALongOne) {
+  Scripted* h = Host();
+  Scripted* doomed = Host("Doomed");
+  h->StartCoroutine(WaitThenMark(events_, 5.0f, "long"));
+  doomed->StartCoroutine(WaitThenMark(events_, 10.0f, "never"));
+  size_t countAfterDestroy = 0;
+  h->onUpdate = [&](Scripted& self) {
+    switch (Time::frameCount) {
+      case 20:
+        self.StartCoroutine(WaitThenMark(events_, 0.25f, "late"));
+        break;
+      case 40:
+        self.StartCoroutine(ThenAnother(events_, self));
+        break;
+      case 100:
+        Time::timeScale = 0;
+        self.StartCoroutine([](std::vector<std::string>& out) -> Routine {
+          co_await WaitRealtime(0.5f);
+          out.push_back("real@" + std::to_string(Time::frameCount));
+        }(events_));
+        break;
+      case 150:
+        Time::timeScale = 1;
+        break;
+      case 200:
+        Destroy(doomed->gameObject);
+        break;
+      case 201:
+        countAfterDestroy = engine_->RoutineCount();
+        break;
+      default:
+        break;
+    }
+  };
+  Frame(400);
+  // Scaled time stood still for frames 101 to 150, so the five-second wait ends 50 frames late.
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"begin long", "begin never", "begin late", "late@35", "chain@70",
+                                      "begin inner", "inner@76", "real@130", "long@350"}));
+  EXPECT_EQ(countAfterDestroy, 1u);  // only the long wait is left
+}
+
 }  // namespace

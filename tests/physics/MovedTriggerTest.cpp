@@ -1,6 +1,7 @@
 // Kinematic triggers that code moves by their transforms (arrows, say): the module keeps them out of
 // Box2D's broad phase and finds their pairs and query hits itself, so these check that every pair
 // still comes and goes on its step, in the order of a step's deliveries, and that queries see them.
+#include <functional>
 #include <map>
 
 #include "PhysicsFixture.h"
@@ -147,6 +148,80 @@ TEST_F(MovedTriggerTest, AMoverThatStopsRestingIsSimulatedAgain) {
     }
     Destroy(crate);
     Destroy(mover);
+    Steps(1);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// A mover that has only travelled keeps its outline on its body without it being worked out
+// again; once it or its parent turns or grows, or it changes parent, queries find the new outline
+// at once. Each case: a mover 1.4 x 0.2 one unit right of its root, moved twice, then changed.
+TEST_F(MovedTriggerTest, AMoverThatTurnsGrowsOrChangesParentTakesItsNewOutline) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* mover, GameObject* rig, GameObject* other)> change;
+    Vec2 inside, outside;  // from the rig's origin
+  };
+  const Case cases[] = {
+      {"moved", [](GameObject* m, GameObject*, GameObject*) { Shift(m, kStride); }, {2.5f, 0}, {1.1f, 0}},
+      {"turned",
+       [](GameObject* m, GameObject*, GameObject*) {
+         m->transform->SetEulerAngles({0, 0, 90});
+       },
+       {1.6f, 0.6f},
+       {2.2f, 0}},
+      {"grown",
+       [](GameObject* m, GameObject*, GameObject*) {
+         m->transform->SetLocalScale({2, 1, 1});
+       },
+       {2.9f, 0},
+       {0.1f, 0.15f}},
+      {"parent turned",
+       [](GameObject*, GameObject* rig, GameObject*) {
+         rig->transform->SetEulerAngles({0, 0, 90});
+       },
+       {0, 2.2f},
+       {1.6f, 0}},
+      {"parent grown",
+       [](GameObject*, GameObject* rig, GameObject*) {
+         rig->transform->SetLocalScale({2, 2, 1});
+       },
+       {4.5f, 0.15f},
+       {1.7f, 0}},
+      {"parent moved",
+       [](GameObject*, GameObject* rig, GameObject*) { Shift(rig, 5); },
+       {6.6f, 0},
+       {1.6f, 0}},
+      {"moved to a turned parent",
+       [](GameObject* m, GameObject*, GameObject* other) {
+         m->transform->SetParent(other->transform, false);
+       },
+       {0, 2.2f},
+       {1.6f, 0}},
+  };
+  float y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    y += 10;
+    GameObject* rig = Make(std::string("Rig ") + c.name, {0, y});
+    GameObject* other = Make(std::string("Other ") + c.name, {0, y});
+    other->transform->SetEulerAngles({0, 0, 90});
+    GameObject* mover = Make(std::string("Mover ") + c.name, {1, y}, rig->transform);
+    Body(mover, RigidbodyType2D::Kinematic);
+    Collider2D* box = Box(mover, {1.4f, 0.2f}, true);
+    Steps(1);
+    for (int i = 0; i < 2; ++i) {
+      Shift(mover, kStride);
+      Steps(1);
+    }
+    ASSERT_EQ(Physics2D::OverlapPoint({1.6f, y}), box);
+    c.change(mover, rig, other);
+    EXPECT_EQ(Physics2D::OverlapPoint({c.inside.x, y + c.inside.y}), box);
+    EXPECT_EQ(Physics2D::OverlapPoint({c.outside.x, y + c.outside.y}), nullptr);
+    Steps(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({c.inside.x, y + c.inside.y}), box);
+    Destroy(rig);
+    Destroy(other);
     Steps(1);
   }
   EXPECT_TRUE(errors.empty());
