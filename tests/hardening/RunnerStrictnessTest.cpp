@@ -20,6 +20,7 @@ TEST_F(RunnerStrictness, BadArgumentsExitWithStatusTwo) {
       "--seed -1",          "--seed 18446744073709551616",
       "--scene ''",         "--dump 0:out.json",
       "--dump 5x:out.json", "--screenshot :shot.png",
+      "--drawing opengl",   "--drawing ''",
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);

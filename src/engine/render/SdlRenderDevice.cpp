@@ -44,6 +44,25 @@ WindowDrawing ChooseDrawing(WindowDrawing asked) {
 #endif
 }
 
+namespace {
+// Whether an accelerated renderer is GL on a software rasteriser (as Mesa falls back to where it
+// finds no GPU it can drive): its context is current just after the renderer is made.
+bool GlRasterisesInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (text.find(soft) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
 uint64_t detail::LiveRendererGeneration() {
   return g_liveGeneration;
 }
@@ -82,6 +101,11 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const DeviceOptions& o)
           d->renderer_ = SDL_CreateRenderer(d->window_, -1, rflags);
           if (!d->renderer_)
             Log::Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+          if (d->renderer_ && o.drawing == WindowDrawing::Auto && GlRasterisesInSoftware(d->renderer_)) {
+            Log::Info("GL draws in software here: the window is drawn by the game's own software drawing");
+            SDL_DestroyRenderer(d->renderer_);
+            d->renderer_ = nullptr;
+          }
         }
         if (!d->renderer_) {
           // The window's own surface, never a texture of some other renderer.

@@ -1,6 +1,9 @@
 #pragma once
-// The render device on SDL: a window with an accelerated renderer (software when that fails), or,
-// without a display, a software renderer drawing into an off-screen RGBA surface of the same size.
+// The render device on SDL: a window drawn by the GPU through an accelerated renderer, or drawn in
+// software into the window's own surface (where the machine has no GPU, GL is a software
+// rasteriser, or the accelerated renderer fails), or, without a display, a software renderer
+// drawing into an off-screen surface of the same size. Software drawing gives the same picture in
+// a window as off screen.
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +21,9 @@ namespace vw {
 // without a GPU) is slower at this game's flat copies than drawing them directly.
 enum class WindowDrawing { Auto, Gpu, Software };
 
-// What a window asked to draw `asked` gets on this machine.
+// How a window asked to be drawn `asked` is drawn on this machine: Auto is software where no GPU
+// device can be opened (Linux), else GPU; a GPU renderer found to rasterise in software is then
+// replaced by software drawing too.
 WindowDrawing ChooseDrawing(WindowDrawing asked);
 
 struct DeviceOptions {
