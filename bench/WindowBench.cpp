@@ -45,9 +45,7 @@ Window* Open() {
     o.headless = false;
     o.vsync = false;
     // VW_DRAWING=gpu or software: how the window is drawn (unset: as the game chooses here).
-    const char* drawing = std::getenv("VW_DRAWING");
-    if (drawing && std::string(drawing) == "gpu") o.drawing = vw::WindowDrawing::Gpu;
-    if (drawing && std::string(drawing) == "software") o.drawing = vw::WindowDrawing::Software;
+    if (const char* drawing = std::getenv("VW_DRAWING")) vw::ParseWindowDrawing(drawing, o.drawing);
     w->device = vw::SdlRenderDevice::Create(o);
     if (!w->device || w->device->Headless()) return w;
     vw::SdlRenderDevice& d = *w->device;

@@ -96,7 +96,7 @@ bool ParseArgs(int argc, char** argv, RunOptions& o, MapOptions& map, std::strin
       o.fullscreen = true;
     } else if (a == "--drawing") {
       if (!value(v)) return false;
-      if (v != "gpu" && v != "software" && v != "auto") return bad("gpu, software or auto");
+      if (WindowDrawing asked; !ParseWindowDrawing(v, asked)) return bad("gpu, software or auto");
       o.drawing = v;
     } else if (a == "--scene") {
       if (!value(v)) return false;

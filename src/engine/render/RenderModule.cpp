@@ -1,11 +1,10 @@
 #include "engine/render/RenderModule.h"
 
-#include "engine/core/HeapTrim.h"
-
 #include <algorithm>
 
 #include "engine/core/App.h"
 #include "engine/core/Files.h"
+#include "engine/core/HeapTrim.h"
 #include "engine/core/Log.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/SortingLayers.h"
@@ -31,11 +30,11 @@ RenderModule* RenderModule::Get() {
 }
 
 WindowDrawing RenderModule::AskedDrawing() {
-  std::string drawing = AppHooks::Current().drawing;
-  if (drawing.empty()) drawing = Settings::GetString("drawing", "auto");
-  if (drawing == "gpu") return WindowDrawing::Gpu;
-  if (drawing == "software") return WindowDrawing::Software;
-  return WindowDrawing::Auto;
+  std::string text = AppHooks::Current().drawing;
+  if (text.empty()) text = Settings::GetString("drawing", "auto");
+  WindowDrawing drawing = WindowDrawing::Auto;
+  ParseWindowDrawing(text, drawing);  // an unknown setting leaves it to the machine
+  return drawing;
 }
 
 void RenderModule::OnEngineStart() {

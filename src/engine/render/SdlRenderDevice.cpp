@@ -31,6 +31,18 @@ Uint8 ToByte(float v) {
 }
 }  // namespace
 
+bool ParseWindowDrawing(const std::string& text, WindowDrawing& out) {
+  if (text == "auto")
+    out = WindowDrawing::Auto;
+  else if (text == "gpu")
+    out = WindowDrawing::Gpu;
+  else if (text == "software")
+    out = WindowDrawing::Software;
+  else
+    return false;
+  return true;
+}
+
 WindowDrawing ChooseDrawing(WindowDrawing asked) {
   if (asked != WindowDrawing::Auto) return asked;
 #ifdef __linux__

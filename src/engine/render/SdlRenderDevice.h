@@ -21,6 +21,9 @@ namespace vw {
 // without a GPU) is slower at this game's flat copies than drawing them directly.
 enum class WindowDrawing { Auto, Gpu, Software };
 
+// "gpu", "software" or "auto", as the setting and the command line name them; false: none of these.
+bool ParseWindowDrawing(const std::string& text, WindowDrawing& out);
+
 // How a window asked to be drawn `asked` is drawn on this machine: Auto is software where no GPU
 // device can be opened (Linux), else GPU; a GPU renderer found to rasterise in software is then
 // replaced by software drawing too.
